@@ -1,0 +1,54 @@
+#pragma once
+// Deployment settings that must never live in the program, a log or an error text: the
+// password of the application role and the server, user and password of a connection that
+// the library opens by itself.
+//
+// They come from the environment or from a protected INI file. The file is the one named by
+// VORNA_CONFIG, else $XDG_CONFIG_HOME/vorna/propriedaderural.conf (~/.config when
+// XDG_CONFIG_HOME is unset). It must belong to the user running the host and be readable by
+// that user only (mode 0600 or stricter); any other file is refused. A variable of the
+// environment overrides the same setting of the file.
+//
+//   environment           file ([section] key)
+//   VORNA_ROLE_PASSWORD   [role]     password
+//   VORNA_DB_SERVER       [database] server
+//   VORNA_DB_USER         [database] user
+//   VORNA_DB_PASSWORD     [database] password
+#include <QString>
+#include <optional>
+#include <stdexcept>
+
+namespace host {
+
+// A configuration store that cannot be trusted or read. The message names the file and what
+// is wrong with it, never a value.
+class ProtectedSettingsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class ProtectedSettings {
+public:
+    enum class Key { RolePassword, DatabaseServer, DatabaseUser, DatabasePassword };
+
+    // Reads the environment and, when there is one, the protected file. Throws
+    // ProtectedSettingsError when the file exists but is not protected or cannot be read, or
+    // when VORNA_CONFIG names a file that does not exist.
+    static ProtectedSettings load();
+
+    // The setting, or nothing when neither the environment nor the file has it.
+    std::optional<QString> value(Key key) const;
+    // The setting; throws ProtectedSettingsError naming where it can be supplied when absent.
+    QString required(Key key) const;
+
+    // Where the file is looked for (whether or not it exists).
+    static QString filePath();
+    // Names of the variable and of the file entry of a key, for messages.
+    static const char *environmentName(Key key);
+    static const char *fileEntryName(Key key);
+
+private:
+    std::optional<QString> m_values[4];
+};
+
+} // namespace host

@@ -1,0 +1,100 @@
+// Routines over a screen's controls.
+#include "host/Rotinas.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTextEdit>
+#include <QWidget>
+#include <vector>
+
+namespace host {
+
+namespace {
+
+std::vector<QWidget *> childWidgets(QWidget *parent)
+{
+    std::vector<QWidget *> widgets;
+    for (QObject *child : parent->children()) {
+        if (child->isWidgetType())
+            widgets.push_back(static_cast<QWidget *>(child));
+    }
+    return widgets;
+}
+
+// Controls whose inner widgets (a combo box's editor, a spin box's line, a view's viewport)
+// are part of the control itself and never screen controls of their own.
+bool isCompositeControl(QWidget *widget)
+{
+    return qobject_cast<QLineEdit *>(widget) || qobject_cast<QAbstractSpinBox *>(widget)
+        || qobject_cast<QComboBox *>(widget) || qobject_cast<QAbstractItemView *>(widget)
+        || qobject_cast<QPlainTextEdit *>(widget) || qobject_cast<QTextEdit *>(widget)
+        || qobject_cast<QAbstractButton *>(widget);
+}
+
+// A radio group: a group box whose own buttons are radio buttons.
+bool isRadioGroup(QWidget *widget)
+{
+    if (!qobject_cast<QGroupBox *>(widget))
+        return false;
+    bool hasRadio = false;
+    for (QWidget *child : childWidgets(widget)) {
+        if (qobject_cast<QRadioButton *>(child))
+            hasRadio = true;
+    }
+    return hasRadio;
+}
+
+// Controls that follow the flag through their enabled state: every other edit (memos, spin,
+// numeric and date edits), buttons of every kind (push, tool, check and radio buttons),
+// radio groups, combo boxes and grids.
+bool followsThroughEnabled(QWidget *widget)
+{
+    return qobject_cast<QPlainTextEdit *>(widget) || qobject_cast<QTextEdit *>(widget)
+        || qobject_cast<QAbstractSpinBox *>(widget) || qobject_cast<QAbstractButton *>(widget)
+        || qobject_cast<QComboBox *>(widget) || qobject_cast<QAbstractItemView *>(widget) || isRadioGroup(widget);
+}
+
+} // namespace
+
+void HabilitaControles(QWidget *container, bool habilitado)
+{
+    if (!container)
+        return;
+    for (QWidget *child : childWidgets(container)) {
+        if (!isCompositeControl(child) && !childWidgets(child).empty())
+            HabilitaControles(child, habilitado);
+        if (auto *edit = qobject_cast<QLineEdit *>(child))
+            edit->setReadOnly(!habilitado);
+        else if (followsThroughEnabled(child))
+            child->setEnabled(habilitado);
+    }
+}
+
+void AlinhaBotoes(QWidget *barra)
+{
+    if (!barra)
+        return;
+    const std::vector<QWidget *> controles = childWidgets(barra);
+    const int total = static_cast<int>(controles.size());
+    int posicao = 0;
+    for (int tag = 0; tag < total; ++tag) {
+        for (QWidget *controle : controles) {
+            bool ok = false;
+            if (controle->property("Tag").toInt(&ok) != tag || !ok)
+                continue;
+            if (controle->isVisibleTo(barra)) {
+                controle->move(posicao, controle->y());
+                posicao += controle->width();
+            }
+            break;
+        }
+    }
+}
+
+} // namespace host
