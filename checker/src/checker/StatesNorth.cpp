@@ -18,17 +18,14 @@ std::string acre(std::string_view body)
     return registration;
 }
 
-// Amazonas: NN.NNN.NNN-D. A weighted sum under 11 gives 11 minus the sum itself, which
-// leaves no digit for the sums 0 and 1.
+// Amazonas: NN.NNN.NNN-D. The published rule takes 11 minus the sum itself when the sum
+// is under 11; for every sum a body can have that is the plain rule (a sum of 0, all
+// zeros, is no registration anyway).
 std::string amazonas(std::string_view body)
 {
     if (body.size() != 8)
         return {};
-    const int sum = descendingSum(body);
-    const int check = sum < 11 ? 11 - sum : complement11(sum);
-    if (check > 9)
-        return {};
-    return std::string(body) + digitChar(check);
+    return withDescendingCheck(body);
 }
 
 // Amapá: 03.NNN.NNN-D. The office numbered in three ranges, each adding its own p to the
