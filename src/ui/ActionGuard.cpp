@@ -1,0 +1,84 @@
+#include "ui/ActionGuard.h"
+
+#include "ui/Dialogs.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <stdexcept>
+
+namespace ui {
+
+namespace {
+
+ExceptionHandler &installedHandler()
+{
+    static ExceptionHandler handler;
+    return handler;
+}
+
+void showPlainError(const std::exception &e) noexcept
+{
+    try {
+        Dialogs::current().messageDlg(QString::fromUtf8(e.what()), MsgType::Error, MsgButton::OK);
+    } catch (...) {
+        qCritical("Erro não exibido: %s", e.what());
+    }
+}
+
+void show(const std::exception &e) noexcept
+{
+    const ExceptionHandler &handler = installedHandler();
+    if (!handler) {
+        showPlainError(e);
+        return;
+    }
+    try {
+        handler(e);
+    } catch (const db::Abort &) {
+    } catch (const std::exception &failure) {
+        // The handler itself failed (the server that words the message is gone, say):
+        // the user still learns of the original failure.
+        showPlainError(e);
+        qWarning("Falha ao exibir o erro: %s", failure.what());
+    } catch (...) {
+        showPlainError(e);
+    }
+}
+
+} // namespace
+
+ExceptionHandler setExceptionHandler(ExceptionHandler handler)
+{
+    return std::exchange(installedHandler(), std::move(handler));
+}
+
+const ExceptionHandler &exceptionHandler()
+{
+    return installedHandler();
+}
+
+void reportCurrentException() noexcept
+{
+    try {
+        throw;
+    } catch (const db::Abort &) {
+    } catch (const std::exception &e) {
+        show(e);
+    } catch (...) {
+        show(std::runtime_error("Erro desconhecido."));
+    }
+}
+
+bool guarded(const std::function<void()> &action) noexcept
+{
+    try {
+        action();
+        return true;
+    } catch (...) {
+        reportCurrentException();
+        return false;
+    }
+}
+
+} // namespace ui

@@ -1,0 +1,227 @@
+#include "ui/Dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPushButton>
+
+#include <array>
+#include <vector>
+#include <utility>
+
+namespace ui {
+
+namespace {
+
+Dialogs *installedDialogs = nullptr;
+
+// The buttons in the order a message box lays them out.
+constexpr std::array<MsgButton, 11> buttonOrder{
+    MsgButton::Yes,    MsgButton::No,    MsgButton::OK,      MsgButton::Cancel,
+    MsgButton::Abort,  MsgButton::Retry, MsgButton::Ignore,  MsgButton::All,
+    MsgButton::NoToAll, MsgButton::YesToAll, MsgButton::Help};
+
+QMessageBox::ButtonRole roleOf(MsgButton button)
+{
+    switch (button) {
+    case MsgButton::Yes:
+    case MsgButton::All:
+    case MsgButton::YesToAll:
+        return QMessageBox::YesRole;
+    case MsgButton::No:
+    case MsgButton::NoToAll:
+        return QMessageBox::NoRole;
+    case MsgButton::Cancel:
+    case MsgButton::Abort:
+        return QMessageBox::RejectRole;
+    case MsgButton::Help:
+        return QMessageBox::HelpRole;
+    default:
+        return QMessageBox::AcceptRole;
+    }
+}
+
+QMessageBox::Icon iconOf(MsgType type)
+{
+    switch (type) {
+    case MsgType::Warning: return QMessageBox::Warning;
+    case MsgType::Error: return QMessageBox::Critical;
+    case MsgType::Information: return QMessageBox::Information;
+    case MsgType::Confirmation: return QMessageBox::Question;
+    case MsgType::Custom: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QWidget *dialogParent()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
+
+QString applicationTitle()
+{
+    return QGuiApplication::applicationDisplayName();
+}
+
+} // namespace
+
+MsgButton escapeButton(MsgButtons buttons)
+{
+    for (MsgButton b : {MsgButton::Cancel, MsgButton::No, MsgButton::OK})
+        if (buttons.testFlag(b))
+            return b;
+    for (MsgButton b : buttonOrder)
+        if (buttons.testFlag(b))
+            return b;
+    return MsgButton::None;
+}
+
+QString buttonCaption(MsgButton button)
+{
+    switch (button) {
+    case MsgButton::Yes: return QStringLiteral("&Sim");
+    case MsgButton::No: return QStringLiteral("&Não");
+    case MsgButton::OK: return QStringLiteral("OK");
+    case MsgButton::Cancel: return QStringLiteral("Cancelar");
+    case MsgButton::Abort: return QStringLiteral("&Abortar");
+    case MsgButton::Retry: return QStringLiteral("&Repetir");
+    case MsgButton::Ignore: return QStringLiteral("&Ignorar");
+    case MsgButton::All: return QStringLiteral("&Todos");
+    case MsgButton::NoToAll: return QStringLiteral("N&ão para todos");
+    case MsgButton::YesToAll: return QStringLiteral("Sim para t&odos");
+    case MsgButton::Help: return QStringLiteral("A&juda");
+    case MsgButton::None: break;
+    }
+    return QString();
+}
+
+QString messageTitle(MsgType type)
+{
+    switch (type) {
+    case MsgType::Warning: return QStringLiteral("Aviso");
+    case MsgType::Error: return QStringLiteral("Erro");
+    case MsgType::Information: return QStringLiteral("Informação");
+    case MsgType::Confirmation: return QStringLiteral("Confirmação");
+    case MsgType::Custom: break;
+    }
+    return applicationTitle();
+}
+
+Dialogs::~Dialogs() = default;
+
+QString Dialogs::inputBox(const QString &caption, const QString &prompt, const QString &defaultValue)
+{
+    QString value = defaultValue;
+    return inputQuery(caption, prompt, value) ? value : defaultValue;
+}
+
+Dialogs &Dialogs::current()
+{
+    static QtDialogs production;
+    return installedDialogs ? *installedDialogs : production;
+}
+
+Dialogs *Dialogs::install(Dialogs *dialogs)
+{
+    return std::exchange(installedDialogs, dialogs);
+}
+
+MsgButton QtDialogs::messageDlg(const QString &text, MsgType type, MsgButtons buttons,
+                                MsgButton defaultButton)
+{
+    if (!buttons)
+        buttons = MsgButton::OK;
+    QMessageBox box(dialogParent());
+    box.setWindowTitle(messageTitle(type));
+    box.setIcon(iconOf(type));
+    box.setText(text);
+    box.setTextFormat(Qt::PlainText);
+
+    std::vector<std::pair<QAbstractButton *, MsgButton>> added;
+    for (MsgButton b : buttonOrder) {
+        if (!buttons.testFlag(b))
+            continue;
+        QPushButton *pb = box.addButton(buttonCaption(b), roleOf(b));
+        pb->setObjectName(buttonCaption(b).remove(QLatin1Char('&')));
+        added.emplace_back(pb, b);
+    }
+    const MsgButton esc = escapeButton(buttons);
+    const MsgButton def = buttons.testFlag(defaultButton) ? defaultButton : added.front().second;
+    for (const auto &[widget, b] : added) {
+        if (b == esc)
+            box.setEscapeButton(widget);
+        if (b == def)
+            box.setDefaultButton(static_cast<QPushButton *>(widget));
+    }
+
+    box.exec();
+    for (const auto &[widget, b] : added)
+        if (widget == box.clickedButton())
+            return b;
+    return esc;
+}
+
+void QtDialogs::showMessage(const QString &text)
+{
+    messageDlg(text, MsgType::Custom, MsgButton::OK);
+}
+
+bool QtDialogs::inputQuery(const QString &caption, const QString &prompt, QString &value)
+{
+    QInputDialog dlg(dialogParent());
+    dlg.setWindowTitle(caption);
+    dlg.setLabelText(prompt);
+    dlg.setTextValue(value);
+    dlg.setOkButtonText(buttonCaption(MsgButton::OK));
+    dlg.setCancelButtonText(buttonCaption(MsgButton::Cancel));
+    if (dlg.exec() != QDialog::Accepted)
+        return false;
+    value = dlg.textValue();
+    return true;
+}
+
+namespace {
+
+QString chooseFile(const QString &caption, const QString &filter, const QString &dir, bool save)
+{
+    QFileDialog dlg(dialogParent(), caption, dir, filter);
+    // Qt's own dialog, so that its texts are the Portuguese ones set here whatever the
+    // desktop's language. Overwriting is confirmed by the caller when it matters.
+    dlg.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
+    dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dlg.setLabelText(QFileDialog::LookIn, QStringLiteral("&Examinar:"));
+    dlg.setLabelText(QFileDialog::FileName, QStringLiteral("&Nome do arquivo:"));
+    dlg.setLabelText(QFileDialog::FileType, QStringLiteral("Arquivos do &tipo:"));
+    dlg.setLabelText(QFileDialog::Accept, save ? QStringLiteral("&Salvar") : QStringLiteral("&Abrir"));
+    dlg.setLabelText(QFileDialog::Reject, buttonCaption(MsgButton::Cancel));
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return QString();
+    return dlg.selectedFiles().constFirst();
+}
+
+} // namespace
+
+QString QtDialogs::openFileName(const QString &caption, const QString &filter, const QString &dir)
+{
+    return chooseFile(caption, filter, dir, false);
+}
+
+QString QtDialogs::saveFileName(const QString &caption, const QString &filter, const QString &dir)
+{
+    return chooseFile(caption, filter, dir, true);
+}
+
+bool QtDialogs::printerDialog(QPrinter &printer)
+{
+    QPrintDialog dlg(&printer, dialogParent());
+    dlg.setWindowTitle(QStringLiteral("Imprimir"));
+    return dlg.exec() == QDialog::Accepted;
+}
+
+} // namespace ui
