@@ -32,16 +32,16 @@ $$;
 CREATE FUNCTION pkg_vorna.restricao(p_acao text) RETURNS numeric
 LANGUAGE plpgsql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
-    programa text := btrim(current_setting('vorna.programa', true));
+    programa_sessao text := btrim(current_setting('vorna.programa', true));
     r vorna.restricao_programa%ROWTYPE;
 BEGIN
-    IF programa IS NULL OR programa = '' THEN
+    IF programa_sessao IS NULL OR programa_sessao = '' THEN
         RETURN 0;
     END IF;
     SELECT * INTO r
       FROM vorna.restricao_programa rp
      WHERE lower(rp.usuario) = lower(session_user::text)
-       AND rp.programa = programa;
+       AND rp.programa = programa_sessao;
     IF NOT FOUND THEN
         RETURN 0;
     END IF;
@@ -126,9 +126,9 @@ BEGIN
 END
 $$;
 
--- Columns and values of a key as the server's DETAIL line gives them, "Key (a, b)=(1, 2)",
--- written with the columns' names: "Propriedade Rural, Código Empresa = 1, 2".
-CREATE FUNCTION pkg_erro.descreve_chave(p_tabela regclass, p_colunas text, p_valores text) RETURNS text
+-- The columns of a key as the server's DETAIL line lists them, "a, b", by their names:
+-- "Propriedade Rural, Código Empresa".
+CREATE FUNCTION pkg_erro.nomes_colunas(p_tabela regclass, p_colunas text) RETURNS text
 LANGUAGE plpgsql STABLE AS $$
 DECLARE
     nomes text[] := ARRAY[]::text[];
@@ -137,7 +137,16 @@ BEGIN
     FOREACH coluna IN ARRAY string_to_array(p_colunas, ', ') LOOP
         nomes := nomes || pkg_erro.nome_coluna(p_tabela, btrim(coluna, ' "'));
     END LOOP;
-    RETURN array_to_string(nomes, ', ') || ' = ' || p_valores;
+    RETURN array_to_string(nomes, ', ');
+END
+$$;
+
+-- A key and its values as the DETAIL line gives them, "Key (a, b)=(1, 2)":
+-- "Propriedade Rural, Código Empresa = 1, 2".
+CREATE FUNCTION pkg_erro.descreve_chave(p_tabela regclass, p_colunas text, p_valores text) RETURNS text
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+    RETURN pkg_erro.nomes_colunas(p_tabela, p_colunas) || ' = ' || p_valores;
 END
 $$;
 
@@ -197,9 +206,9 @@ BEGIN
     IF m IS NOT NULL THEN
         chave := regexp_match(texto, 'Key \((.*)\)=\((.*)\) is not present in table "([^"]+)"');
         IF chave IS NOT NULL THEN
-            RETURN 'Não foi possível gravar "' || pkg_erro.nome_tabela(m[1]) || '": '
-                || pkg_erro.descreve_chave(pkg_erro.tabela(m[1]), chave[1], chave[2])
-                || ' não está cadastrado em "' || pkg_erro.nome_tabela(chave[3]) || '".';
+            RETURN 'Não foi possível gravar "' || pkg_erro.nome_tabela(m[1]) || '": o valor informado em '
+                || pkg_erro.nomes_colunas(pkg_erro.tabela(m[1]), chave[1]) || ' (' || chave[2]
+                || ') não está cadastrado em "' || pkg_erro.nome_tabela(chave[3]) || '".';
         END IF;
         RETURN 'Não foi possível gravar "' || pkg_erro.nome_tabela(m[1])
             || '": um dos códigos informados não está cadastrado.';
@@ -251,6 +260,15 @@ BEGIN
     END IF;
     IF texto ~ '(permission denied|must be owner of)' THEN
         RETURN 'Você não tem permissão para executar esta operação. Procure o administrador do sistema.';
+    END IF;
+
+    m := regexp_match(texto, 'invalid input syntax for type ([a-z ]+?)(?: with time zone| without time zone)?: "([^"]*)"');
+    IF m IS NOT NULL THEN
+        RETURN 'Valor inválido: "' || m[2] || '" não é ' || CASE
+            WHEN m[1] IN ('numeric', 'integer', 'bigint', 'smallint', 'real', 'double precision') THEN 'um número válido'
+            WHEN m[1] IN ('date', 'timestamp') THEN 'uma data válida'
+            WHEN m[1] = 'time' THEN 'uma hora válida'
+            ELSE 'um valor válido' END || '.';
     END IF;
 
     IF texto ~ 'deadlock detected|could not obtain lock|canceling statement due to lock timeout' THEN

@@ -182,31 +182,37 @@ BEGIN
 END
 $$;
 
--- A valid CPF (eleven digits) for a row number; distinct numbers give distinct CPFs.
-CREATE FUNCTION vorna_demo.cpf(p_n bigint) RETURNS text
-LANGUAGE plpgsql IMMUTABLE STRICT AS $$
-DECLARE
-    d text := lpad((p_n * 387420489 % 1000000000)::text, 9, '0');
-BEGIN
-    d := d || (vorna_demo.resto11(d, ARRAY[10, 9, 8, 7, 6, 5, 4, 3, 2]) * 10 % 11 % 10)::text;
-    d := d || (vorna_demo.resto11(d, ARRAY[11, 10, 9, 8, 7, 6, 5, 4, 3, 2]) * 10 % 11 % 10)::text;
-    RETURN d;
-END
+-- A valid CPF, with its mask, for a row number; distinct numbers below 10^9 give distinct
+-- CPFs. Plain arithmetic, so that the planner inlines it into the million-row inserts
+-- (stable, not immutable, as to_char is).
+-- Check digits: the nine digits weighted 10..2, then the ten weighted 11..2; each is the
+-- sum times 10 modulo 11, 10 counting as 0.
+CREATE FUNCTION vorna_demo.cpf_numero(b bigint) RETURNS bigint
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT b * 100
+         + ((b / 100000000 % 10) * 10 + (b / 10000000 % 10) * 9 + (b / 1000000 % 10) * 8 + (b / 100000 % 10) * 7 + (b / 10000 % 10) * 6 + (b / 1000 % 10) * 5 + (b / 100 % 10) * 4 + (b / 10 % 10) * 3 + (b % 10) * 2) * 10 % 11 % 10 * 10
+         + (((b / 100000000 % 10) * 11 + (b / 10000000 % 10) * 10 + (b / 1000000 % 10) * 9 + (b / 100000 % 10) * 8 + (b / 10000 % 10) * 7 + (b / 1000 % 10) * 6 + (b / 100 % 10) * 5 + (b / 10 % 10) * 4 + (b % 10) * 3) + ((b / 100000000 % 10) * 10 + (b / 10000000 % 10) * 9 + (b / 1000000 % 10) * 8 + (b / 100000 % 10) * 7 + (b / 10000 % 10) * 6 + (b / 1000 % 10) * 5 + (b / 100 % 10) * 4 + (b / 10 % 10) * 3 + (b % 10) * 2) * 10 % 11 % 10 * 2) * 10 % 11 % 10
 $$;
 
--- A valid CNPJ (fourteen digits) for a row number and a branch number; distinct numbers
--- give distinct roots.
+CREATE FUNCTION vorna_demo.cpf(p_n bigint) RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS $$
+    SELECT to_char(vorna_demo.cpf_numero(p_n * 387420489 % 1000000000), 'FM000"."000"."000"-"00')
+$$;
+
+-- A valid CNPJ, with its mask, for a row number and a branch; distinct numbers below 10^8
+-- give distinct roots. Check digits: the twelve characters weighted 5..2, 9..2, then the
+-- thirteen weighted 6..2, 9..2; a remainder r modulo 11 gives 0 when under 2, else 11 - r.
+CREATE FUNCTION vorna_demo.cnpj_numero(b bigint) RETURNS bigint
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+    SELECT b * 100
+         + (11 - ((b / 100000000000 % 10) * 5 + (b / 10000000000 % 10) * 4 + (b / 1000000000 % 10) * 3 + (b / 100000000 % 10) * 2 + (b / 10000000 % 10) * 9 + (b / 1000000 % 10) * 8 + (b / 100000 % 10) * 7 + (b / 10000 % 10) * 6 + (b / 1000 % 10) * 5 + (b / 100 % 10) * 4 + (b / 10 % 10) * 3 + (b % 10) * 2) % 11) % 11 % 10 * 10
+         + (11 - (((b / 100000000000 % 10) * 6 + (b / 10000000000 % 10) * 5 + (b / 1000000000 % 10) * 4 + (b / 100000000 % 10) * 3 + (b / 10000000 % 10) * 2 + (b / 1000000 % 10) * 9 + (b / 100000 % 10) * 8 + (b / 10000 % 10) * 7 + (b / 1000 % 10) * 6 + (b / 100 % 10) * 5 + (b / 10 % 10) * 4 + (b % 10) * 3) + (11 - ((b / 100000000000 % 10) * 5 + (b / 10000000000 % 10) * 4 + (b / 1000000000 % 10) * 3 + (b / 100000000 % 10) * 2 + (b / 10000000 % 10) * 9 + (b / 1000000 % 10) * 8 + (b / 100000 % 10) * 7 + (b / 10000 % 10) * 6 + (b / 1000 % 10) * 5 + (b / 100 % 10) * 4 + (b / 10 % 10) * 3 + (b % 10) * 2) % 11) % 11 % 10 * 2) % 11) % 11 % 10
+$$;
+
 CREATE FUNCTION vorna_demo.cnpj(p_n bigint, p_filial integer DEFAULT 1) RETURNS text
-LANGUAGE plpgsql IMMUTABLE STRICT AS $$
-DECLARE
-    d text := lpad((p_n * 43046721 % 100000000)::text, 8, '0') || lpad(p_filial::text, 4, '0');
-    r integer;
-BEGIN
-    r := vorna_demo.resto11(d, ARRAY[5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2]);
-    d := d || CASE WHEN r < 2 THEN 0 ELSE 11 - r END;
-    r := vorna_demo.resto11(d, ARRAY[6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2]);
-    RETURN d || CASE WHEN r < 2 THEN 0 ELSE 11 - r END;
-END
+LANGUAGE sql STABLE PARALLEL SAFE AS $$
+    SELECT to_char(vorna_demo.cnpj_numero(p_n * 43046721 % 100000000 * 10000 + p_filial),
+                   'FM00"."000"."000"/"0000"-"00')
 $$;
 
 -- A state registration valid in the state, for a row number: the check digits of each

@@ -61,6 +61,9 @@ DECLARE
     motivos_desbloqueio text[] := vorna_demo.itens('motivo_desbloqueio');
     usuarios text[] := vorna_demo.itens('usuario');
     biomas text[] := vorna_demo.itens('bioma');
+    indices text[];
+    chaves_estrangeiras text[];
+    comando text;
 BEGIN
     CASE p_escala
     WHEN 'small' THEN
@@ -76,6 +79,37 @@ BEGIN
     SELECT count(*) INTO n_municipios FROM vorna_demo.municipio;
     ceps_por_propriedade := least(10, n_ceps / n_municipios);
     escolha := ARRAY(SELECT m.n FROM vorna_demo.municipio m, generate_series(1, m.peso) ORDER BY m.n);
+
+    -- A million rows load faster without the secondary indexes and the foreign keys of
+    -- the tables they go into: those are dropped here and made again, checking every
+    -- row, once the rows are in.
+    indices := ARRAY(
+        SELECT pg_get_indexdef(i.indexrelid)
+          FROM pg_index i
+          JOIN pg_class c ON c.oid = i.indexrelid
+          JOIN pg_namespace n ON n.oid = c.relnamespace
+         WHERE n.nspname IN ('vorna_fin', 'vorna_ven', 'vorna_pec') AND NOT i.indisprimary AND NOT i.indisunique
+         ORDER BY 1);
+    chaves_estrangeiras := ARRAY(
+        SELECT format('ALTER TABLE %s ADD CONSTRAINT %I %s', k.conrelid::regclass, k.conname, pg_get_constraintdef(k.oid))
+          FROM pg_constraint k
+          JOIN pg_namespace n ON n.oid = k.connamespace
+         WHERE n.nspname IN ('vorna_fin', 'vorna_ven', 'vorna_pec') AND k.contype = 'f'
+         ORDER BY 1);
+    FOR comando IN
+        SELECT format('ALTER TABLE %s DROP CONSTRAINT %I', k.conrelid::regclass, k.conname)
+          FROM pg_constraint k
+          JOIN pg_namespace n ON n.oid = k.connamespace
+         WHERE n.nspname IN ('vorna_fin', 'vorna_ven', 'vorna_pec') AND k.contype = 'f'
+        UNION ALL
+        SELECT format('DROP INDEX %s', i.indexrelid::regclass)
+          FROM pg_index i
+          JOIN pg_class c ON c.oid = i.indexrelid
+          JOIN pg_namespace n ON n.oid = c.relnamespace
+         WHERE n.nspname IN ('vorna_fin', 'vorna_ven', 'vorna_pec') AND NOT i.indisprimary AND NOT i.indisunique
+    LOOP
+        EXECUTE comando;
+    END LOOP;
 
     -- Municipalities (ID_CIDADE and CODIGO equal, as the host creates them) and postal
     -- codes, spread evenly over them.
@@ -93,11 +127,11 @@ BEGIN
 
     -- The plant's companies, their cattle-purchase parameters and the employees.
     INSERT INTO vorna_fis.empresa (codigo_empresa, razao_social, nome_fantasia, cgc, inscricao_estadual, endereco, id_cidade, logotipo)
-    VALUES (1, 'FRIGORÍFICO BOI PANTANEIRO LTDA', 'BOI PANTANEIRO', vorna.formata_cnpj(vorna_demo.cnpj(9001)),
+    VALUES (1, 'FRIGORÍFICO BOI PANTANEIRO LTDA', 'BOI PANTANEIRO', vorna_demo.cnpj(9001),
             vorna_demo.inscricao_estadual('MS', 9001), 'RODOVIA BR-163, KM 480', 1, vorna_demo.logotipo()),
-           (2, 'FRIGORÍFICO VALE DO ARAGUAIA S/A', 'VALE DO ARAGUAIA', vorna.formata_cnpj(vorna_demo.cnpj(9002)),
+           (2, 'FRIGORÍFICO VALE DO ARAGUAIA S/A', 'VALE DO ARAGUAIA', vorna_demo.cnpj(9002),
             vorna_demo.inscricao_estadual('MT', 9002), 'RODOVIA BR-070, KM 12', 17, NULL),
-           (3, 'FRIGORÍFICO CERRADO GOIANO LTDA', 'CERRADO GOIANO', vorna.formata_cnpj(vorna_demo.cnpj(9003)),
+           (3, 'FRIGORÍFICO CERRADO GOIANO LTDA', 'CERRADO GOIANO', vorna_demo.cnpj(9003),
             vorna_demo.inscricao_estadual('GO', 9003), 'RODOVIA BR-060, KM 388', 26, NULL);
 
     INSERT INTO vorna_pec.parametro_ordem_compra_gado
@@ -143,7 +177,7 @@ BEGIN
            END,
            CASE WHEN e.juridica THEN sobrenomes[1 + vorna_demo.h(e.n, 4) % array_length(sobrenomes, 1)] END,
            CASE WHEN e.juridica THEN 'J' ELSE 'F' END,
-           CASE WHEN e.juridica THEN vorna.formata_cnpj(vorna_demo.cnpj(e.n)) ELSE vorna.formata_cpf(vorna_demo.cpf(e.n)) END,
+           CASE WHEN e.juridica THEN vorna_demo.cnpj(e.n) ELSE vorna_demo.cpf(e.n) END,
            CASE WHEN e.pecuarista AND e.i % 15 = 7 THEN 0
                 WHEN NOT e.pecuarista AND e.n % 23 = 0 THEN 0
                 ELSE 1 END,
@@ -169,7 +203,7 @@ BEGIN
            CASE WHEN e.tipo_entidade = 'J' OR x.i % 7 = 0 THEN 1 ELSE 0 END,
            CASE WHEN x.i % 3 = 0 THEN (500000 + x.i)::text END,
            CASE WHEN e.tipo_entidade = 'F' AND x.i % 7 = 0
-                THEN vorna.formata_cnpj(vorna_demo.cnpj(5000000 + x.i)) ELSE e.cpf_cnpj END
+                THEN vorna_demo.cnpj(5000000 + x.i) ELSE e.cpf_cnpj END
       FROM vorna_ven.entidade e
      CROSS JOIN LATERAL (SELECT (e.codigo_entidade::bigint - 1) / passo + 1 AS i) x
      WHERE (e.codigo_entidade::bigint - 1) % passo = 0
@@ -232,7 +266,7 @@ BEGIN
            CASE WHEN b.destino = 'O' THEN 'COMPOSTAGEM EM ÁREA ISOLADA, LONGE DE CURSOS D''ÁGUA' END,
            m.uf || '-' || m.ibge || '-' || upper(md5('car' || b.p)),
            CASE WHEN b.p % 4 = 0 THEN 'T-' || lpad((vorna_demo.h(b.p, 48) % 1000000)::text, 6, '0') END,
-           CASE WHEN b.p % 11 = 0 THEN vorna.formata_cnpj(vorna_demo.cnpj(2000000 + b.p)) END,
+           CASE WHEN b.p % 11 = 0 THEN vorna_demo.cnpj(2000000 + b.p) END,
            CASE WHEN b.p % 13 = 0 THEN lpad((vorna_demo.h(b.p, 49)::bigint * 1000 + b.p % 1000)::text, 14, '0') END,
            CASE WHEN m.uf = 'PA' THEN (100000 + b.p)::text END,
            CASE WHEN m.uf = 'GO' THEN 'FDP-' || lpad(b.p::text, 6, '0') END,
@@ -396,5 +430,11 @@ BEGIN
     -- The properties the monitoring-priority dialog offers.
     INSERT INTO vorna.clausula_in (chave, numero)
     SELECT 26, p.id_propriedade_rural FROM vorna_pec.propriedade_rural p WHERE p.id_propriedade_rural <= 3;
+
+    PERFORM set_config('maintenance_work_mem', '256MB', true);
+    PERFORM set_config('work_mem', '64MB', true);
+    FOREACH comando IN ARRAY indices || chaves_estrangeiras LOOP
+        EXECUTE comando;
+    END LOOP;
 END
 $$;
