@@ -47,8 +47,8 @@ int EntidadeAtiva(double idEntidade);
 // An empty pattern leaves the text as it is.
 QString SubstituiTexto(const QString &texto, const QString &padrao, const QString &substituto);
 // seVerdadeiro when the condition holds, else seFalso. The condition follows the variant rules:
-// a boolean, a number (nonzero holds), "True"/"False" or a numeric text; an empty (invalid)
-// variant does not hold; Null or any other value throws std::runtime_error.
+// a boolean, a number (nonzero holds), "True"/"False" or a numeric text; Null (an invalid or
+// null QVariant) or any other value throws std::runtime_error.
 QVariant Iif(const QVariant &condicao, const QVariant &seVerdadeiro, const QVariant &seFalso);
 
 // Whether the current record of the query has changes: blob fields by their modified flag, in
@@ -63,7 +63,8 @@ bool RegistroAlterado(const db::Query *query);
 void HabilitaControles(QWidget *container, bool habilitado);
 // Lays the tool bar's shown children out left to right in the order of their "Tag" property
 // (0, 1, … up to the number of children − 1; the first child holding a tag wins); children with
-// other tags, a tag already taken, or hidden keep their place.
+// other tags, a tag already taken, or hidden keep their place. A bar laid out by a box layout
+// gets those children at its start in tag order, the others after them as they were.
 void AlinhaBotoes(QWidget *barra);
 
 } // namespace host

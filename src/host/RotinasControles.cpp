@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -82,18 +83,34 @@ void AlinhaBotoes(QWidget *barra)
         return;
     const std::vector<QWidget *> controles = childWidgets(barra);
     const int total = static_cast<int>(controles.size());
-    int posicao = 0;
+    std::vector<QWidget *> emOrdem;
     for (int tag = 0; tag < total; ++tag) {
         for (QWidget *controle : controles) {
             bool ok = false;
             if (controle->property("Tag").toInt(&ok) != tag || !ok)
                 continue;
-            if (controle->isVisibleTo(barra)) {
-                controle->move(posicao, controle->y());
-                posicao += controle->width();
-            }
+            if (controle->isVisibleTo(barra))
+                emOrdem.push_back(controle);
             break;
         }
+    }
+
+    // A bar laid out by a box layout (the tool bars of the base forms) takes the buttons
+    // at its start, in tag order; the others follow as they were.
+    if (auto *layout = qobject_cast<QBoxLayout *>(barra->layout())) {
+        int posicaoNoLayout = 0;
+        for (QWidget *controle : emOrdem) {
+            if (layout->indexOf(controle) < 0)
+                continue;
+            layout->removeWidget(controle);
+            layout->insertWidget(posicaoNoLayout++, controle);
+        }
+        return;
+    }
+    int posicao = 0;
+    for (QWidget *controle : emOrdem) {
+        controle->move(posicao, controle->y());
+        posicao += controle->width();
     }
 }
 

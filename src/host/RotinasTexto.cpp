@@ -32,12 +32,11 @@ namespace {
 }
 
 // A condition as the variant rules read it: booleans as they are, numbers true when nonzero,
-// texts "True"/"False" (any case) or a number; Null and anything else cannot be a condition.
+// texts "True"/"False" (any case) or a number; Null (an invalid or null QVariant, as the
+// datasets give it) and anything else cannot be a condition.
 bool asCondition(const QVariant &condicao)
 {
-    if (!condicao.isValid())
-        return false;
-    if (condicao.isNull())
+    if (!condicao.isValid() || condicao.isNull())
         cannotConvert("Null");
     switch (condicao.metaType().id()) {
     case QMetaType::Bool:

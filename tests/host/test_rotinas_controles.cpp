@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -152,6 +153,30 @@ TEST(AlinhaBotoes, LaysButtonsOutByTag)
             EXPECT_EQ(widgets[i]->y(), 2) << "button " << i;
         }
     }
+}
+
+TEST(AlinhaBotoes, BarWithABoxLayout)
+{
+    QWidget bar;
+    auto *layout = new QHBoxLayout(&bar);
+    const struct {
+        const char *name;
+        std::optional<int> tag;
+        bool hidden;
+    } buttons[] = {{"B_Sair", 2, false}, {"B_Ajuda", {}, false}, {"B_Grava", 0, false}, {"B_Oculto", 1, true}};
+    for (const auto &spec : buttons) {
+        auto *button = make<QToolButton>(&bar, spec.name);
+        if (spec.tag)
+            button->setProperty("Tag", *spec.tag);
+        button->setHidden(spec.hidden);
+        layout->addWidget(button);
+    }
+    host::AlinhaBotoes(&bar);
+    QStringList order;
+    for (int i = 0; i < layout->count(); ++i)
+        order << layout->itemAt(i)->widget()->objectName();
+    EXPECT_EQ(order, (QStringList{QStringLiteral("B_Grava"), QStringLiteral("B_Sair"), QStringLiteral("B_Ajuda"),
+                                  QStringLiteral("B_Oculto")}));
 }
 
 } // namespace

@@ -47,7 +47,6 @@ TEST(Iif, ConditionFollowsTheVariantRules)
         {QStringLiteral("FALSE"), b},
         {QStringLiteral(" 2 "), a},
         {QStringLiteral("0"), b},
-        {QVariant(), b}, // unassigned
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.condicao.toString().toStdString());
@@ -58,7 +57,8 @@ TEST(Iif, ConditionFollowsTheVariantRules)
 TEST(Iif, ConditionsThatAreNotBooleans)
 {
     const QVariant notConditions[] = {
-        QVariant(QMetaType::fromType<double>()), // Null
+        QVariant(),                              // Null, as a dataset gives it
+        QVariant(QMetaType::fromType<double>()), // a typed null
         QVariant(QStringLiteral("sim")),
         QVariant(QStringLiteral("")),
     };
