@@ -1,0 +1,119 @@
+#include "host/DataModule_Library.h"
+
+#include "db/Conversions.h"
+#include "db/Query.h"
+#include "host/ProtectedSettings.h"
+#include "ui/ActionGuard.h"
+
+#include <optional>
+
+namespace host {
+
+TDataModule_Library *DataModule_Library = nullptr;
+
+namespace {
+
+QString storeValue(const std::optional<ProtectedSettings> &store, ProtectedSettings::Key key)
+{
+    return store ? store->value(key).value_or(QString()) : QString();
+}
+
+} // namespace
+
+QStringList TDataModule_Library::designTimeParams()
+{
+    // An untrusted or unreadable store leaves the connection settings empty here; the role
+    // password, which a connection of the library's own cannot do without, reports it.
+    std::optional<ProtectedSettings> store;
+    try {
+        store = ProtectedSettings::load();
+    } catch (const ProtectedSettingsError &) {
+    }
+    return {
+        QStringLiteral("SERVER NAME=") + storeValue(store, ProtectedSettings::Key::DatabaseServer),
+        QStringLiteral("USER NAME=") + storeValue(store, ProtectedSettings::Key::DatabaseUser),
+        QStringLiteral("NET PROTOCOL=TNS"),
+        QStringLiteral("OPEN MODE=READ/WRITE"),
+        QStringLiteral("SCHEMA CACHE SIZE=8"),
+        QStringLiteral("LANGDRIVER=BLLT1PT0"),
+        QStringLiteral("SQLQRYMODE=SERVER"),
+        QStringLiteral("SQLPASSTHRU MODE=SHARED AUTOCOMMIT"),
+        QStringLiteral("SCHEMA CACHE TIME=-1"),
+        QStringLiteral("MAX ROWS=-1"),
+        QStringLiteral("BATCH COUNT=200"),
+        QStringLiteral("ENABLE SCHEMA CACHE=FALSE"),
+        QStringLiteral("SCHEMA CACHE DIR="),
+        QStringLiteral("ENABLE BCD=FALSE"),
+        QStringLiteral("ENABLE INTEGERS=FALSE"),
+        QStringLiteral("LIST SYNONYMS=NONE"),
+        QStringLiteral("ROWSET SIZE=20"),
+        QStringLiteral("BLOBS TO CACHE=6144"),
+        QStringLiteral("BLOB SIZE=8192"),
+        QStringLiteral("DEFAULT COMPANY=1"),
+        QStringLiteral("PASSWORD=") + storeValue(store, ProtectedSettings::Key::DatabasePassword),
+    };
+}
+
+TDataModule_Library::TDataModule_Library(QObject *parent)
+    : QObject(parent)
+    , siLangDispatcher_Main(new ui::LanguageDispatcher(this))
+    , Database1(new db::Database(QStringLiteral("Data_Base"), this))
+{
+    setObjectName(QStringLiteral("DataModule_Library"));
+    siLangDispatcher_Main->setObjectName(QStringLiteral("siLangDispatcher_Main"));
+    Database1->setObjectName(QStringLiteral("Database1"));
+    Database1->setParams(designTimeParams());
+    Database1->afterConnect = [this](db::Database &sender) { Database1AfterConnect(sender); };
+    DataModuleCreate();
+}
+
+TDataModule_Library::~TDataModule_Library()
+{
+    if (ui::ControlsLocalizer::installed() == &cxLocalizer)
+        ui::ControlsLocalizer::install(nullptr);
+    Database1->afterConnect = nullptr;
+    Database1->close();
+}
+
+void TDataModule_Library::DataModuleCreate()
+{
+    try {
+        if (cxLocalizer.loadFromHostFolder())
+            ui::ControlsLocalizer::install(&cxLocalizer);
+    } catch (...) {
+        cxLocalizer.clear();
+        ui::reportCurrentException();
+    }
+}
+
+void TDataModule_Library::Database1AfterConnect(db::Database &sender)
+{
+    const QString senha = ProtectedSettings::load().required(ProtectedSettings::Key::RolePassword);
+
+    db::Query query;
+    query.setDatabase(&sender);
+    // PostgreSQL roles take no password: the server proves it, then the role is set.
+    query.setSql(QStringLiteral("SELECT vorna.habilitar_papel(:senha)"));
+    query.paramByName(QStringLiteral("senha")).setAsString(senha);
+    query.execSql();
+    query.setSql(QStringLiteral("SET ROLE VORNA_USER"));
+    query.execSql();
+
+    query.setSql(QStringLiteral("BEGIN VORNA.SET_NLS_PARAMETERS; END;"));
+    query.execSql();
+
+    const double empresa = db::strToFloat(sender.paramValue(QStringLiteral("DEFAULT COMPANY"))).value_or(1.0);
+    query.setSql(QStringLiteral("BEGIN VORNA.PKG_VORNA.SET_EMPRESA(:empresa); END;"));
+    query.paramByName(QStringLiteral("empresa")).setAsFloat(empresa);
+    query.execSql();
+}
+
+void TDataModule_Library::SetEmpresa(double empresa)
+{
+    db::Query query;
+    query.setSql(QStringLiteral("BEGIN VORNA.PKG_VORNA.SET_EMPRESA(:empresa); END;"));
+    query.paramByName(QStringLiteral("empresa")).setAsFloat(empresa);
+    query.execSql();
+}
+
+} // namespace host

@@ -1,0 +1,49 @@
+#pragma once
+// The session data module: what every screen of the library shares. The one connection
+// Database1, known to every query as "Data_Base"; the language dispatcher that switches all
+// translated forms; the localizer of the grid and control widgets' built-in texts.
+#include "db/Database.h"
+#include "ui/ControlsLocalizer.h"
+#include "ui/LanguageDispatcher.h"
+
+#include <QObject>
+#include <QStringList>
+
+namespace host {
+
+class TDataModule_Library : public QObject {
+    Q_OBJECT
+public:
+    // Creates the components and runs DataModuleCreate.
+    explicit TDataModule_Library(QObject *parent = nullptr);
+    ~TDataModule_Library() override;
+
+    // Languages 1 Portuguese, 2 Spanish, 3 English; 1 at creation.
+    ui::LanguageDispatcher *siLangDispatcher_Main;
+    // "Data_Base". Closed at creation. Its parameter list is the one below until DBSync puts
+    // the host's in its place; it is used only when the library connects by itself.
+    db::Database *Database1;
+    // Inactive unless the host's folder holds the translation file.
+    ui::ControlsLocalizer cxLocalizer;
+
+    // Makes that company the session's company on the server.
+    void SetEmpresa(double empresa);
+
+    // The parameter list Database1 starts with. SERVER NAME, USER NAME and PASSWORD come
+    // from the protected configuration store (empty when it has none).
+    static QStringList designTimeParams();
+
+private:
+    // Loads the translation file of the controls from the host executable's folder, when
+    // there is one; a file that cannot be read is reported and leaves the localizer inactive.
+    void DataModuleCreate();
+    // The connection that Database1 opened by itself: enables the application role with the
+    // role password of the protected store, the server's language conventions and the
+    // company of DEFAULT COMPANY (1 when missing or not a number). Failures propagate.
+    void Database1AfterConnect(db::Database &sender);
+};
+
+// The shared instance (null before the load block and after LibExit).
+extern TDataModule_Library *DataModule_Library;
+
+} // namespace host

@@ -1,0 +1,209 @@
+#include "host/Library.h"
+
+#include "db/Conversions.h"
+#include "db/Query.h"
+#include "host/DataModule_Library.h"
+#include "host/RegisterWindowFactory.h"
+#include "host/Rotinas.h"
+#include "ui/Dialogs.h"
+
+#include <QApplication>
+#include <QList>
+#include <QPointer>
+#include <memory>
+#include <stdexcept>
+
+namespace host::library {
+
+namespace {
+
+struct State {
+    bool loaded = false;
+    // The QApplication the library had to create because the host has none.
+    std::unique_ptr<QApplication> ownApplication;
+    // What "the application object" owns, in the order it was adopted.
+    QList<QPointer<QObject>> owned;
+    LocalClock localClock;
+    ui::ExceptionHandler sessionExceptionHandler;
+};
+
+State &state()
+{
+    static State s;
+    return s;
+}
+
+// The QApplication the library's forms live in: the host's, or one of the library's own
+// when the host has none.
+void ensureApplication()
+{
+    QCoreApplication *existing = QCoreApplication::instance();
+    if (qobject_cast<QApplication *>(existing))
+        return;
+    if (existing)
+        throw std::runtime_error("O cadastro de propriedades rurais precisa de uma aplicação com interface gráfica "
+                                 "(QApplication); o host criou uma aplicação sem interface.");
+    static int argc = 1;
+    static char name[] = "propriedaderural";
+    static char *argv[] = {name, nullptr};
+    state().ownApplication = std::make_unique<QApplication>(argc, argv);
+}
+
+TDataModule_Library &dataModule()
+{
+    if (!DataModule_Library)
+        throw std::logic_error("O módulo de dados da biblioteca não existe (LibExit já foi chamado).");
+    return *DataModule_Library;
+}
+
+QDateTime localNow()
+{
+    const LocalClock &clock = state().localClock;
+    return clock ? clock() : QDateTime::currentDateTime();
+}
+
+// Both clocks as the wall-clock date and time they show, compared as such: at most three
+// hours apart either way (exactly three still agrees).
+bool clocksAgree(const QDateTime &server, const QDateTime &local)
+{
+    const QDateTime serverWall(server.date(), server.time(), Qt::UTC);
+    const QDateTime localWall(local.date(), local.time(), Qt::UTC);
+    constexpr qint64 threeHours = 3LL * 60 * 60 * 1000;
+    return qAbs(serverWall.msecsTo(localWall)) <= threeHours;
+}
+
+// Text as the parameter list takes it: one line per line break, a break at the very end
+// starting no line of its own.
+QStringList textLines(const QString &text)
+{
+    QString normalised = text;
+    normalised.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    normalised.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (normalised.isEmpty())
+        return {};
+    if (normalised.endsWith(QLatin1Char('\n')))
+        normalised.chop(1);
+    return normalised.split(QLatin1Char('\n'));
+}
+
+} // namespace
+
+void load()
+{
+    State &s = state();
+    if (s.loaded)
+        return;
+    ensureApplication();
+    // The shared instances, each owned by the library, in their order: the search dialogs
+    // and the report search dialog, the error form, then the session data module. Dates are
+    // "dd/mm/yyyy" throughout the library (db/Conversions.h): there is no locale to change.
+    DataModule_Library = new TDataModule_Library;
+    adopt(DataModule_Library);
+    s.loaded = true;
+}
+
+bool loaded()
+{
+    return state().loaded;
+}
+
+QStringList ParametrosSessao()
+{
+    db::Query query;
+    query.setSql(QStringLiteral("select * from vorna.vorna_session where name like '*BDE*%' order by n_value"));
+    query.open();
+    QString texto;
+    for (; !query.eof(); query.next()) {
+        QString nome = query.fieldByName(QStringLiteral("name"))->asString();
+        nome.remove(QStringLiteral("*BDE*"), Qt::CaseSensitive);
+        texto += nome + QLatin1Char('=') + query.fieldByName(QStringLiteral("c_value"))->asString() + QLatin1Char('\n');
+    }
+    query.close();
+    query.setSql(QStringLiteral("delete vorna.vorna_session where name like '*BDE*%'"));
+    query.execSql();
+    return textLines(texto);
+}
+
+void dbSync(PGconn *handle)
+{
+    if (!handle)
+        throw std::invalid_argument("DBSync: o host não informou a conexão com o banco de dados.");
+    TDataModule_Library &module = dataModule();
+    if (state().sessionExceptionHandler)
+        ui::setExceptionHandler(state().sessionExceptionHandler);
+
+    db::Database &database = *module.Database1;
+    database.close();
+    database.adoptHandle(handle);
+    const QStringList parametros = ParametrosSessao();
+    database.detach();
+    database.setParams(parametros);
+    database.adoptHandle(handle);
+
+    const int idioma = static_cast<int>(db::strToInt(database.paramValue(QStringLiteral("LANGUAGE"))).value_or(1));
+    module.siLangDispatcher_Main->setActiveLanguage(idioma);
+}
+
+void showRegister(bool modal)
+{
+    QPointer<QDialog> form = createRegisterWindow();
+    F_PropriedadeRural = form;
+    if (!modal) {
+        adopt(form);
+        form->show();
+        return;
+    }
+    struct FreeForm {
+        QPointer<QDialog> &form;
+        ~FreeForm() { delete form.data(); }
+    } freeForm{form};
+
+    const QDateTime servidor = DataHoraServidor();
+    const QDateTime local = localNow();
+    if (!clocksAgree(servidor, local)) {
+        ui::Dialogs::current().messageDlg(QStringLiteral("Data/hora do servidor é muito diferente do computador local."),
+                                          ui::MsgType::Warning, ui::MsgButton::OK);
+        return;
+    }
+    form->exec();
+}
+
+void exit()
+{
+    // The search dialogs and the error form go first, in this order, before the data module.
+    TDataModule_Library *module = DataModule_Library;
+    DataModule_Library = nullptr;
+    delete module;
+}
+
+void unload()
+{
+    State &s = state();
+    for (qsizetype i = s.owned.size() - 1; i >= 0; --i)
+        delete s.owned[i].data();
+    s.owned.clear();
+    F_PropriedadeRural = nullptr;
+    DataModule_Library = nullptr;
+    ui::setExceptionHandler(nullptr);
+    s.sessionExceptionHandler = nullptr;
+    s.localClock = nullptr;
+    s.ownApplication.reset();
+    s.loaded = false;
+}
+
+void adopt(QObject *object)
+{
+    state().owned.append(object);
+}
+
+void setLocalClock(LocalClock clock)
+{
+    state().localClock = std::move(clock);
+}
+
+void setSessionExceptionHandler(ui::ExceptionHandler handler)
+{
+    state().sessionExceptionHandler = std::move(handler);
+}
+
+} // namespace host::library
