@@ -1,0 +1,479 @@
+#include "db/Database.h"
+
+#include "db/DataSet.h"
+#include "db/Dialect.h"
+#include "db/Query.h"
+#include "db/Session.h"
+#include "db/SqlParams.h"
+
+#include <cstring>
+#include <vector>
+
+namespace db {
+
+namespace {
+
+constexpr const char *kStatementSavepoint = "vorna_stmt";
+
+QByteArray savepointCommand(const char *verb, const char *name)
+{
+    return QByteArray(verb) + ' ' + name;
+}
+
+qint64 rowsAffected(const PGresult *result)
+{
+    const char *tuples = PQcmdTuples(const_cast<PGresult *>(result));
+    return tuples && *tuples ? QByteArray(tuples).toLongLong() : 0;
+}
+
+} // namespace
+
+Database::Database(const QString &databaseName, QObject *parent) : QObject(parent), m_name(databaseName)
+{
+    Session::instance().add(this);
+}
+
+Database::~Database()
+{
+    try {
+        close();
+    } catch (...) {
+    }
+    Session::instance().remove(this);
+}
+
+void Database::setDatabaseName(const QString &name)
+{
+    Session::instance().remove(this);
+    m_name = name;
+    Session::instance().add(this);
+}
+
+void Database::setParams(const QStringList &params)
+{
+    if (connected())
+        throw DatabaseError(QStringLiteral("Não é possível alterar os parâmetros com o banco de dados conectado."));
+    m_params = params;
+}
+
+QString Database::paramValue(const QString &name) const
+{
+    for (const QString &line : m_params) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq >= 0 && QStringView(line).left(eq).trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1);
+    }
+    return QString();
+}
+
+// ---- connecting ----------------------------------------------------------------------------
+
+void Database::prepareConnection()
+{
+    if (std::strcmp(pg_encoding_to_char(PQclientEncoding(m_conn)), "UTF8") != 0)
+        PQsetClientEncoding(m_conn, "UTF8");
+    // Dates are read in ISO form.
+    const char *dateStyle = PQparameterStatus(m_conn, "DateStyle");
+    if (!dateStyle || std::strncmp(dateStyle, "ISO", 3) != 0)
+        pg::execCommand(m_conn, "SET DateStyle TO ISO, DMY");
+}
+
+void Database::adoptHandle(PGconn *handle)
+{
+    if (m_conn)
+        close();
+    m_conn = handle;
+    m_owned = false;
+    if (m_conn) {
+        prepareConnection();
+        Q_EMIT connectedChanged(true);
+    }
+}
+
+PGconn *Database::detach()
+{
+    closeDataSets();
+    PGconn *handle = m_conn;
+    m_conn = nullptr;
+    m_owned = false;
+    if (handle)
+        Q_EMIT connectedChanged(false);
+    return handle;
+}
+
+void Database::open()
+{
+    if (m_conn)
+        return;
+    std::vector<QByteArray> keys;
+    std::vector<QByteArray> values;
+    auto set = [&](const char *key, const QByteArray &value) {
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i] == key) {
+                values[i] = value;
+                return;
+            }
+        }
+        keys.emplace_back(key);
+        values.push_back(value);
+    };
+    const QString server = paramValue(QStringLiteral("SERVER NAME")).trimmed();
+    if (server.contains(QLatin1Char('=')) || server.contains(QLatin1String("://"))) {
+        char *error = nullptr;
+        PQconninfoOption *options = PQconninfoParse(server.toUtf8().constData(), &error);
+        if (!options) {
+            const QString text = error ? QString::fromUtf8(error).trimmed() : QString();
+            PQfreemem(error);
+            throw DatabaseError(QStringLiteral("Parâmetro SERVER NAME inválido."), text, QStringLiteral("08001"));
+        }
+        for (PQconninfoOption *option = options; option->keyword; ++option) {
+            if (option->val && *option->val)
+                set(option->keyword, option->val);
+        }
+        PQconninfoFree(options);
+    } else if (!server.isEmpty()) {
+        set("host", server.toUtf8());
+    }
+    const QString database = paramValue(QStringLiteral("DATABASE NAME")).trimmed();
+    if (!database.isEmpty())
+        set("dbname", database.toUtf8());
+    const QString user = paramValue(QStringLiteral("USER NAME")).trimmed();
+    if (!user.isEmpty())
+        set("user", user.toUtf8());
+    const QString password = paramValue(QStringLiteral("PASSWORD"));
+    if (!password.isEmpty())
+        set("password", password.toUtf8());
+    set("client_encoding", "UTF8");
+    set("application_name", "vorna-propriedade-rural");
+    bool hasTimeout = false;
+    for (const QByteArray &key : keys)
+        hasTimeout = hasTimeout || key == "connect_timeout";
+    if (!hasTimeout)
+        set("connect_timeout", "15");
+
+    std::vector<const char *> keyPtrs;
+    std::vector<const char *> valuePtrs;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        keyPtrs.push_back(keys[i].constData());
+        valuePtrs.push_back(values[i].constData());
+    }
+    keyPtrs.push_back(nullptr);
+    valuePtrs.push_back(nullptr);
+
+    PGconn *conn = PQconnectdbParams(keyPtrs.data(), valuePtrs.data(), 0);
+    if (PQstatus(conn) != CONNECTION_OK) {
+        QString technical = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        PQfinish(conn);
+        // Never let a password reach a message.
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i] == "password" && !values[i].isEmpty())
+                technical.replace(QString::fromUtf8(values[i]), QStringLiteral("****"));
+        }
+        throw DatabaseError(QStringLiteral("Não foi possível conectar ao banco de dados.\n") + technical, technical,
+                            QStringLiteral("08001"));
+    }
+    m_conn = conn;
+    m_owned = true;
+    try {
+        prepareConnection();
+    } catch (...) {
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        throw;
+    }
+    Q_EMIT connectedChanged(true);
+    if (afterConnect)
+        afterConnect(*this);
+}
+
+void Database::close()
+{
+    closeDataSets();
+    if (!m_conn)
+        return;
+    if (m_owned)
+        PQfinish(m_conn);
+    m_conn = nullptr;
+    m_owned = false;
+    m_fetching = nullptr;
+    m_fetchSavepoint = false;
+    Q_EMIT connectedChanged(false);
+}
+
+// ---- datasets ------------------------------------------------------------------------------
+
+QList<DataSet *> Database::dataSets() const
+{
+    QList<DataSet *> list;
+    for (const QPointer<DataSet> &dataSet : m_dataSets) {
+        if (dataSet)
+            list.append(dataSet.data());
+    }
+    return list;
+}
+
+void Database::attachDataSet(DataSet *dataSet)
+{
+    m_dataSets.removeAll(nullptr);
+    if (!m_dataSets.contains(dataSet))
+        m_dataSets.append(dataSet);
+}
+
+void Database::detachDataSet(DataSet *dataSet)
+{
+    m_dataSets.removeAll(dataSet);
+    m_dataSets.removeAll(nullptr);
+}
+
+void Database::closeDataSets()
+{
+    const QList<DataSet *> list = dataSets();
+    for (DataSet *dataSet : list)
+        dataSet->close();
+}
+
+// ---- statements ----------------------------------------------------------------------------
+
+void Database::drainFetching(const QObject *requester)
+{
+    if (m_fetching && m_fetching != requester)
+        m_fetching->drainForOtherStatement();
+}
+
+PGconn *Database::connection(const QObject *requester)
+{
+    if (!m_conn)
+        open();
+    drainFetching(requester);
+    if (pg::connectionLost(m_conn))
+        throw pg::connectionError(m_conn, QString());
+    return m_conn;
+}
+
+bool Database::inTransaction() const
+{
+    if (!m_conn)
+        return false;
+    switch (PQtransactionStatus(m_conn)) {
+    case PQTRANS_INTRANS:
+    case PQTRANS_INERROR: return true;
+    case PQTRANS_ACTIVE: return m_inTransactionBeforeFetch;
+    default: return false;
+    }
+}
+
+void Database::startTransaction()
+{
+    PGconn *conn = connection();
+    if (inTransaction())
+        throw DatabaseError(QStringLiteral("Já existe uma transação ativa."));
+    pg::execCommand(conn, "BEGIN");
+}
+
+void Database::commit()
+{
+    PGconn *conn = connection();
+    if (PQtransactionStatus(conn) == PQTRANS_INERROR) {
+        // The server would turn this COMMIT into a ROLLBACK without saying so.
+        pg::execCommand(conn, "ROLLBACK");
+        throw DatabaseError(
+            QStringLiteral("A transação foi desfeita por causa de um erro anterior; nada foi gravado."));
+    }
+    pg::execCommand(conn, "COMMIT");
+}
+
+void Database::rollback()
+{
+    pg::execCommand(connection(), "ROLLBACK");
+}
+
+pg::Result Database::run(const QString &postgresSql, const pg::BoundParams &params, const QString &sqlForErrors,
+                         const QObject *requester)
+{
+    PGconn *conn = connection(requester);
+    const bool savepoint = inTransaction();
+    if (savepoint)
+        pg::execCommand(conn, savepointCommand("SAVEPOINT", kStatementSavepoint).constData());
+    try {
+        pg::Result result = pg::execParams(conn, postgresSql, params, sqlForErrors);
+        if (savepoint)
+            pg::execCommand(conn, savepointCommand("RELEASE SAVEPOINT", kStatementSavepoint).constData());
+        return result;
+    } catch (...) {
+        if (savepoint)
+            releaseStatementSavepoint(false);
+        throw;
+    }
+}
+
+void Database::releaseStatementSavepoint(bool ok)
+{
+    if (!m_conn || pg::connectionLost(m_conn))
+        return;
+    const QByteArray command = ok ? savepointCommand("RELEASE SAVEPOINT", kStatementSavepoint)
+                                  : savepointCommand("ROLLBACK TO SAVEPOINT", kStatementSavepoint) + "; "
+                                        + savepointCommand("RELEASE SAVEPOINT", kStatementSavepoint);
+    try {
+        pg::execCommand(m_conn, command.constData());
+    } catch (const DatabaseError &) {
+        // The transaction is in a state the next statement will report.
+    }
+}
+
+void Database::allOrNothing(const std::function<void()> &work, const char *savepoint)
+{
+    PGconn *conn = connection();
+    if (inTransaction()) {
+        pg::execCommand(conn, savepointCommand("SAVEPOINT", savepoint).constData());
+        try {
+            work();
+            pg::execCommand(conn, savepointCommand("RELEASE SAVEPOINT", savepoint).constData());
+        } catch (...) {
+            if (!pg::connectionLost(conn)) {
+                try {
+                    pg::execCommand(conn, (savepointCommand("ROLLBACK TO SAVEPOINT", savepoint) + "; "
+                                           + savepointCommand("RELEASE SAVEPOINT", savepoint))
+                                              .constData());
+                } catch (const DatabaseError &) {
+                }
+            }
+            throw;
+        }
+        return;
+    }
+    pg::execCommand(conn, "BEGIN");
+    try {
+        work();
+        commit();
+    } catch (...) {
+        if (!pg::connectionLost(conn) && PQtransactionStatus(conn) != PQTRANS_IDLE) {
+            try {
+                pg::execCommand(conn, "ROLLBACK");
+            } catch (const DatabaseError &) {
+            }
+        }
+        throw;
+    }
+}
+
+qint64 Database::execute(const QString &sql, const ParamSource &params, const QObject *requester)
+{
+    auto runOne = [&](const QString &postgres) -> qint64 {
+        const ParsedSql parsed = parseParams(postgres);
+        pg::BoundParams bound;
+        for (const QString &name : parsed.names) {
+            const auto [type, value] = params(name);
+            bound.add(type, value);
+        }
+        const pg::Result result = run(parsed.text, bound, sql, requester);
+        return rowsAffected(result.get());
+    };
+    if (dialect::isAnonymousBlock(sql)) {
+        const QStringList statements = dialect::blockStatements(sql);
+        qint64 total = 0;
+        connection(requester);
+        allOrNothing(
+            [&] {
+                for (const QString &statement : statements)
+                    total += runOne(statement);
+            },
+            "vorna_block");
+        return total;
+    }
+    return runOne(dialect::toPostgres(sql));
+}
+
+qint64 Database::execSql(const QString &sql, const QVariantMap &params)
+{
+    return execute(sql, [&params](const QString &name) -> std::pair<FieldType, QVariant> {
+        for (auto it = params.cbegin(); it != params.cend(); ++it) {
+            if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+                return {pg::typeOfVariant(it.value()), it.value()};
+        }
+        throw DatabaseError(QStringLiteral("Parâmetro '%1' sem valor.").arg(name));
+    });
+}
+
+QVariant Database::callProcedure(const QString &name, const QVariantList &args)
+{
+    QString sql = QStringLiteral("SELECT ") + dialect::routineName(name) + QLatin1Char('(');
+    pg::BoundParams bound;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (i > 0)
+            sql += QStringLiteral(", ");
+        sql += QLatin1Char('$') + QString::number(i + 1);
+        bound.add(pg::typeOfVariant(args[i]), args[i]);
+    }
+    sql += QLatin1Char(')');
+    const pg::Result result = run(sql, bound, sql);
+    PGresult *r = result.get();
+    if (PQntuples(r) == 0 || PQnfields(r) == 0 || PQgetisnull(r, 0, 0))
+        return QVariant();
+    const Oid type = PQftype(r, 0);
+    if (type == 2278) // void: a procedure
+        return QVariant();
+    int size = 0;
+    const FieldType fieldType = pg::fieldTypeOf(type, PQfmod(r, 0), &size);
+    return pg::decode(fieldType, type, PQgetvalue(r, 0, 0), PQgetlength(r, 0, 0));
+}
+
+// ---- fetching ------------------------------------------------------------------------------
+
+void Database::beginFetch(Query *query)
+{
+    m_inTransactionBeforeFetch = inTransaction();
+    m_fetchSavepoint = false;
+    if (m_inTransactionBeforeFetch) {
+        pg::execCommand(m_conn, savepointCommand("SAVEPOINT", kStatementSavepoint).constData());
+        m_fetchSavepoint = true;
+    }
+    m_fetching = query;
+}
+
+void Database::endFetch(Query *query, bool ok)
+{
+    if (m_fetching != query)
+        return;
+    m_fetching = nullptr;
+    if (m_fetchSavepoint) {
+        m_fetchSavepoint = false;
+        releaseStatementSavepoint(ok);
+    }
+}
+
+// ---- Transaction ---------------------------------------------------------------------------
+
+Transaction::Transaction(Database &database) : m_database(database)
+{
+    if (!m_database.inTransaction()) {
+        m_database.startTransaction();
+        m_started = true;
+    }
+}
+
+Transaction::~Transaction()
+{
+    if (m_started && !m_done) {
+        try {
+            if (m_database.connected() && m_database.inTransaction())
+                m_database.rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    if (m_started && !m_done)
+        m_database.commit();
+    m_done = true;
+}
+
+void Transaction::rollback()
+{
+    if (m_started && !m_done)
+        m_database.rollback();
+    m_done = true;
+}
+
+} // namespace db

@@ -1,0 +1,145 @@
+#pragma once
+// The one connection of the session, known by its name ("Data_Base"): every query names it
+// and the Session resolves the name without regard to case.
+//
+//  - A parameter list of "NAME=value" lines. open() connects from SERVER NAME (a host, or a
+//    libpq connection string / URI), DATABASE NAME, USER NAME and PASSWORD, then runs the
+//    afterConnect hook; a failure of the hook propagates and the connection stays open.
+//    Passwords never appear in any error text.
+//  - adoptHandle() takes a connection opened by somebody else (the host); it is never closed
+//    here, and afterConnect does not run.
+//  - Transactions: startTransaction/commit/rollback/inTransaction, and db::Transaction below.
+//    Inside a transaction every statement runs under a savepoint, so that a failing statement
+//    leaves the transaction usable, as on the host's original database.
+//  - One statement at a time: a query still receiving rows is made to fetch the rest before
+//    any other statement runs on the connection.
+//  - A lost connection gives DatabaseError "Conexão com o banco de dados perdida." on the next
+//    statement; datasets stay closable.
+#include "db/FieldType.h"
+#include "db/PgConnection.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <functional>
+
+namespace db {
+
+class DataSet;
+class Query;
+
+class Database : public QObject {
+    Q_OBJECT
+public:
+    explicit Database(const QString &databaseName = QStringLiteral("Data_Base"), QObject *parent = nullptr);
+    ~Database() override;
+
+    const QString &databaseName() const { return m_name; }
+    void setDatabaseName(const QString &name);
+
+    // "NAME=value" lines.
+    const QStringList &params() const { return m_params; }
+    // Only while not connected.
+    void setParams(const QStringList &params);
+    // The value of a parameter by name (without regard to case); empty when absent.
+    QString paramValue(const QString &name) const;
+
+    void adoptHandle(PGconn *handle);
+    // Closes every dataset and lets the handle go without closing it; returns it.
+    PGconn *detach();
+    PGconn *handle() const { return m_conn; }
+
+    void open();
+    // Closes every attached dataset, then the connection (an adopted one is only let go).
+    void close();
+    bool connected() const { return m_conn != nullptr; }
+    // Runs after open() has connected by itself.
+    std::function<void(Database &)> afterConnect;
+
+    QList<DataSet *> dataSets() const;
+    void closeDataSets();
+
+    void startTransaction();
+    void commit();
+    void rollback();
+    bool inTransaction() const;
+
+    // Runs one statement (or an anonymous block) with named parameters taken from the map
+    // (names without regard to case; each value's own type decides how it travels). Returns
+    // the rows affected.
+    qint64 execSql(const QString &sql, const QVariantMap &params = {});
+    // Calls a routine written as the system names it (VORNA.PKG_VORNA.SET_EMPRESA) with the
+    // arguments, as "SELECT routine($1, ...)"; returns its result (invalid for a procedure).
+    QVariant callProcedure(const QString &name, const QVariantList &args = {});
+
+    // ---- for the datasets of this layer ----------------------------------------------------
+
+    // The connection, ready for a statement of `requester`: connected (from the parameters
+    // when needed), with every other query's rows fetched.
+    PGconn *connection(const QObject *requester = nullptr);
+    void attachDataSet(DataSet *dataSet);
+    void detachDataSet(DataSet *dataSet);
+
+    // Looks up a named parameter's type and value.
+    using ParamSource = std::function<std::pair<FieldType, QVariant>(const QString &name)>;
+    // Runs SQL as written by the system (dialect pass, named parameters, anonymous blocks).
+    qint64 execute(const QString &sql, const ParamSource &params, const QObject *requester = nullptr);
+    // One statement already in PostgreSQL form with $n parameters, under a statement savepoint
+    // inside a transaction.
+    pg::Result run(const QString &postgresSql, const pg::BoundParams &params, const QString &sqlForErrors,
+                   const QObject *requester = nullptr);
+    // Runs work all or nothing: inside a savepoint when a transaction is active, else in a
+    // transaction of its own.
+    void allOrNothing(const std::function<void()> &work, const char *savepoint);
+
+    // A query sends its statement and receives rows over several calls. beginFetch() before
+    // the send (it sets the statement savepoint when inside a transaction), endFetch() when
+    // the last result has been read (ok: without error).
+    void beginFetch(Query *query);
+    void endFetch(Query *query, bool ok);
+    Query *fetchingQuery() const { return m_fetching; }
+
+Q_SIGNALS:
+    void connectedChanged(bool connected);
+
+private:
+    void prepareConnection();
+    void drainFetching(const QObject *requester);
+    void releaseStatementSavepoint(bool ok);
+
+    QString m_name;
+    QStringList m_params;
+    PGconn *m_conn = nullptr;
+    bool m_owned = false;
+    QList<QPointer<DataSet>> m_dataSets;
+    Query *m_fetching = nullptr;
+    bool m_fetchSavepoint = false;
+    bool m_inTransactionBeforeFetch = false;
+};
+
+// One transaction for one user action: starts one when none is active and, unless
+// committed, rolls back what it started when it goes out of scope.
+class Transaction {
+public:
+    explicit Transaction(Database &database);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    // Commits when this guard started the transaction; a transaction of the caller is left to
+    // the caller.
+    void commit();
+    void rollback();
+    bool started() const { return m_started; }
+
+private:
+    Database &m_database;
+    bool m_started = false;
+    bool m_done = false;
+};
+
+} // namespace db

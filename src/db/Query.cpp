@@ -1,0 +1,380 @@
+#include "db/Query.h"
+
+#include "db/Database.h"
+#include "db/Dialect.h"
+#include "db/PgConnection.h"
+#include "db/Session.h"
+#include "db/SqlParams.h"
+#include "db/UpdateSql.h"
+
+#include <limits>
+
+namespace db {
+
+namespace {
+
+// Rows shown at once when a query opens; further rows come in batches as records are visited.
+constexpr int kFirstRows = 64;
+
+} // namespace
+
+Query::Query(QObject *parent) : DataSet(parent)
+{
+    m_sql.setOnChange([this] { sqlChanged(); });
+}
+
+Query::~Query()
+{
+    closeQuietly();
+}
+
+void Query::setDatabaseName(const QString &name)
+{
+    close();
+    m_databaseName = name;
+}
+
+Database &Query::database() const
+{
+    if (m_database)
+        return *m_database;
+    return Session::instance().database(m_databaseName);
+}
+
+void Query::setDatabase(Database *database)
+{
+    close();
+    m_database = database;
+}
+
+QString Query::sqlText() const
+{
+    return m_sql.lines().join(QLatin1Char('\n'));
+}
+
+void Query::sqlChanged()
+{
+    close();
+    m_params.setNames(paramNames(sqlText()));
+}
+
+void Query::setCachedUpdates(bool cached)
+{
+    if (cached == m_cachedUpdates)
+        return;
+    if (hasPendingUpdates())
+        throw DatabaseError(QStringLiteral("Há alterações pendentes; aplique-as ou cancele-as antes."));
+    m_cachedUpdates = cached;
+}
+
+bool Query::canModify() const
+{
+    return m_cachedUpdates || m_updateObject;
+}
+
+pg::BoundParams Query::bind(const QStringList &names) const
+{
+    pg::BoundParams bound;
+    for (const QString &name : names) {
+        const Param &param = m_params.paramByName(name);
+        bound.add(param.dataType(), param.value());
+    }
+    return bound;
+}
+
+// ---- opening and fetching ------------------------------------------------------------------
+
+void Query::internalOpen()
+{
+    const QString text = sqlText();
+    if (dialect::isAnonymousBlock(text))
+        throw DatabaseError(QStringLiteral("Um bloco BEGIN ... END não retorna registros; use execSql."),
+                            QString(), QString(), text);
+    Database &db = database();
+    PGconn *conn = db.connection(this);
+    const ParsedSql parsed = parseParams(dialect::toPostgres(text));
+    const pg::BoundParams bound = bind(parsed.names);
+
+    db.beginFetch(this);
+    m_openDb = &db;
+    m_conn = conn;
+    m_sentSql = text;
+    const QByteArray utf8 = parsed.text.toUtf8();
+    if (!PQsendQueryParams(conn, utf8.constData(), bound.count(), bound.types(), bound.values(), bound.lengths(),
+                           bound.formats(), 0)) {
+        const DatabaseError error = pg::connectionError(conn, text);
+        finishFetch(false);
+        throw error;
+    }
+    PQsetSingleRowMode(conn);
+    m_fetching = true;
+    db.attachDataSet(this);
+
+    // The first result describes the columns.
+    pg::Result first(PQgetResult(conn));
+    if (!first) {
+        finishFetch(false);
+        throw pg::connectionError(conn, text);
+    }
+    const ExecStatusType status = PQresultStatus(first.get());
+    if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK) {
+        const bool failed = !pg::resultOk(first.get());
+        const DatabaseError error = failed
+            ? pg::resultError(conn, first.get(), text)
+            : DatabaseError(QStringLiteral("A instrução não retorna registros; use execSql."), QString(), QString(),
+                            text);
+        first.reset();
+        pg::discardResults(conn);
+        finishFetch(!failed);
+        throw error;
+    }
+    setUpColumns(first.get());
+    m_store.reset(int(m_columns.size()));
+    const int rows = PQntuples(first.get());
+    for (int r = 0; r < rows; ++r)
+        m_store.appendRow(first.get(), r);
+    appendFetched(0, rows);
+    if (status == PGRES_TUPLES_OK) {
+        first.reset();
+        pg::discardResults(conn);
+        finishFetch(true);
+    } else {
+        first.reset();
+        fetchRows(kFirstRows - rows);
+    }
+}
+
+void Query::setUpColumns(const PGresult *result)
+{
+    const int count = PQnfields(result);
+    m_columns.clear();
+    std::vector<ColumnDef> defs;
+    defs.reserve(std::size_t(count));
+    for (int c = 0; c < count; ++c) {
+        const Oid oid = PQftype(result, c);
+        int size = 0;
+        const FieldType type = pg::fieldTypeOf(oid, PQfmod(result, c), &size);
+        m_columns.push_back({oid, type});
+        defs.push_back({QString::fromUtf8(PQfname(result, c)), type, size});
+    }
+    setColumns(defs);
+}
+
+int Query::fetchRows(int wanted)
+{
+    if (m_deferredError) {
+        const DatabaseError error = *m_deferredError;
+        m_deferredError.reset();
+        throw error;
+    }
+    if (!m_fetching || wanted <= 0)
+        return 0;
+    const RecId firstId = m_store.rowCount();
+    int got = 0;
+    while (m_fetching && got < wanted) {
+        pg::Result result(PQgetResult(m_conn));
+        if (!result) {
+            finishFetch(true);
+            break;
+        }
+        const ExecStatusType status = PQresultStatus(result.get());
+        if (status == PGRES_SINGLE_TUPLE) {
+            m_store.appendRow(result.get(), 0);
+            ++got;
+            continue;
+        }
+        if (status == PGRES_TUPLES_OK) {
+            const int rows = PQntuples(result.get());
+            for (int r = 0; r < rows; ++r)
+                m_store.appendRow(result.get(), r);
+            got += rows;
+            result.reset();
+            pg::discardResults(m_conn);
+            finishFetch(true);
+            break;
+        }
+        // An error in the middle of the rows (or a lost connection).
+        const DatabaseError error = pg::resultError(m_conn, result.get(), m_sentSql);
+        result.reset();
+        pg::discardResults(m_conn);
+        finishFetch(false);
+        appendFetched(firstId, got);
+        throw error;
+    }
+    appendFetched(firstId, got);
+    return got;
+}
+
+void Query::finishFetch(bool ok)
+{
+    m_fetching = false;
+    m_conn = nullptr;
+    if (m_openDb)
+        m_openDb->endFetch(this, ok);
+}
+
+void Query::drainForOtherStatement()
+{
+    try {
+        while (m_fetching)
+            fetchRows(std::numeric_limits<int>::max());
+    } catch (const DatabaseError &error) {
+        m_deferredError = error;
+    }
+}
+
+void Query::discardFetch()
+{
+    PGconn *conn = m_conn;
+    bool ok = true;
+    if (!pg::connectionLost(conn)) {
+        // Ask the server to stop sending; whatever already came is read and dropped.
+        if (PGcancel *cancel = PQgetCancel(conn)) {
+            char error[256];
+            PQcancel(cancel, error, sizeof error);
+            PQfreeCancel(cancel);
+        }
+        while (PGresult *result = PQgetResult(conn)) {
+            const ExecStatusType status = PQresultStatus(result);
+            if (status != PGRES_SINGLE_TUPLE && status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+                ok = false;
+            PQclear(result);
+            if (pg::connectionLost(conn))
+                break;
+        }
+    }
+    finishFetch(ok);
+}
+
+void Query::internalClose()
+{
+    if (m_fetching)
+        discardFetch();
+    m_store.reset(0);
+    m_deferredError.reset();
+    if (m_openDb) {
+        m_openDb->detachDataSet(this);
+        m_openDb = nullptr;
+    }
+}
+
+void Query::internalRefresh()
+{
+    if (hasPendingUpdates())
+        throw DatabaseError(QStringLiteral("Há alterações pendentes; aplique-as ou cancele-as antes de atualizar."));
+    internalClose();
+    clearRecords();
+    try {
+        internalOpen();
+    } catch (...) {
+        closeQuietly();
+        throw;
+    }
+}
+
+QVariant Query::baseValue(RecId row, int column) const
+{
+    const RowStore::Cell cell = m_store.cell(row, column);
+    if (cell.null)
+        return QVariant();
+    const ColumnInfo &info = m_columns[std::size_t(column)];
+    return pg::decode(info.type, info.oid, cell.data, cell.length);
+}
+
+bool Query::baseIsNull(RecId row, int column) const
+{
+    return m_store.cell(row, column).null;
+}
+
+// ---- executing -----------------------------------------------------------------------------
+
+qint64 Query::execSql()
+{
+    if (active())
+        throw DatabaseError(QStringLiteral("Operação não permitida em um conjunto de dados aberto."));
+    m_rowsAffected = database().execute(
+        sqlText(),
+        [this](const QString &name) -> std::pair<FieldType, QVariant> {
+            const Param &param = m_params.paramByName(name);
+            return {param.dataType(), param.value()};
+        },
+        this);
+    return m_rowsAffected;
+}
+
+// ---- cached updates ------------------------------------------------------------------------
+
+std::pair<FieldType, QVariant> Query::updateParam(const QString &name, const std::vector<QVariant> &newValues,
+                                                  const std::vector<QVariant> &oldValues) const
+{
+    if (name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive)) {
+        const Field *field = findField(name.mid(4));
+        if (field && !field->isCalculated())
+            return {field->dataType(), oldValues.empty() ? QVariant() : oldValues[std::size_t(field->column())]};
+    }
+    const Field *field = findField(name);
+    if (!field)
+        throw DatabaseError(QStringLiteral("Parâmetro '%1' das instruções de atualização não corresponde a "
+                                           "nenhum campo de %2.")
+                                .arg(name, objectName().isEmpty() ? QStringLiteral("a consulta") : objectName()));
+    if (field->isCalculated())
+        return {field->dataType(), field->value()};
+    return {field->dataType(), newValues.empty() ? QVariant() : newValues[std::size_t(field->column())]};
+}
+
+void Query::writeRecord(UpdateKind kind, const Values &newValues, const Values &oldValues)
+{
+    if (!m_updateObject)
+        throw DatabaseError(QStringLiteral("Não é possível modificar um conjunto de dados somente leitura."));
+    m_updateObject->apply(kind, *this, newValues, oldValues);
+}
+
+void Query::applyUpdates()
+{
+    if (!active())
+        throw DatabaseError(QStringLiteral("Operação não permitida em um conjunto de dados fechado."));
+    if (!m_cachedUpdates)
+        throw DatabaseError(QStringLiteral("A consulta não está em modo de atualizações em cache."));
+    if (isEditing())
+        post();
+    if (!hasPendingUpdates())
+        return;
+    if (!m_updateObject)
+        throw DatabaseError(QStringLiteral("Nenhum objeto de atualização (UpdateSql) ligado à consulta."));
+    Database &db = m_openDb ? *m_openDb : database();
+    db.allOrNothing(
+        [&] {
+            for (const RecId id : updateLog()) {
+                const Overlay *o = overlay(id);
+                if (!o)
+                    continue;
+                switch (o->status) {
+                case UpdateStatus::Inserted:
+                    m_updateObject->apply(UpdateKind::Insert, *this, o->values, Values());
+                    break;
+                case UpdateStatus::Modified:
+                    m_updateObject->apply(UpdateKind::Modify, *this, o->values, originalValues(id));
+                    break;
+                case UpdateStatus::Deleted:
+                    m_updateObject->apply(UpdateKind::Delete, *this, Values(), originalValues(id));
+                    break;
+                case UpdateStatus::Unmodified: break;
+                }
+            }
+        },
+        "vorna_apply");
+}
+
+void Query::commitUpdates()
+{
+    if (isEditing())
+        post();
+    commitCache();
+}
+
+void Query::cancelUpdates()
+{
+    cancelCache();
+}
+
+} // namespace db

@@ -1,0 +1,125 @@
+#pragma once
+// A dataset over one SQL statement on a database named by databaseName() ("Data_Base").
+//
+//  - sql(): the statement as lines, editable line by line; any change closes the query and
+//    derives the parameters again, keeping the values of those whose names remain.
+//  - Named parameters :NAME / :"Quoted Name", typed, bound at every occurrence.
+//  - open() sends the statement and shows the first rows at once; the rest arrive as the
+//    records are visited (see DataSet). Rows are kept compactly and converted when read.
+//  - Cached updates: with cachedUpdates() on, posts and deletes wait in the dataset until
+//    applyUpdates() writes them through updateObject(), all or nothing; commitUpdates() then
+//    forgets them, cancelUpdates() brings the records back as they were read. Without cached
+//    updates, an attached UpdateSql writes each post and delete at once. A query with neither
+//    is read-only.
+#include "db/DataSet.h"
+#include "db/Errors.h"
+#include "db/Param.h"
+#include "db/PgValues.h"
+#include "db/RowStore.h"
+#include "db/SqlLines.h"
+
+#include <libpq-fe.h>
+
+#include <optional>
+
+namespace db {
+
+class Database;
+class UpdateSql;
+
+class Query : public DataSet {
+    Q_OBJECT
+public:
+    explicit Query(QObject *parent = nullptr);
+    ~Query() override;
+
+    const QString &databaseName() const { return m_databaseName; }
+    void setDatabaseName(const QString &name);
+    // The database to run on: the one set with setDatabase(), else the one registered under
+    // databaseName(). Throws when there is none.
+    Database &database() const;
+    void setDatabase(Database *database);
+
+    SqlLines &sql() { return m_sql; }
+    const SqlLines &sql() const { return m_sql; }
+    void setSql(const QString &text) { m_sql.setText(text); }
+    void setSql(const QStringList &lines) { m_sql = lines; }
+    // The lines joined with line breaks, as sent.
+    QString sqlText() const;
+
+    Params &params() { return m_params; }
+    const Params &params() const { return m_params; }
+    int paramCount() const { return m_params.count(); }
+    Param &paramByName(const QString &name) const { return m_params.paramByName(name); }
+
+    // Runs the statement (or anonymous block) without opening; returns the rows affected.
+    qint64 execSql();
+    qint64 rowsAffected() const { return m_rowsAffected; }
+
+    bool cachedUpdates() const { return m_cachedUpdates; }
+    void setCachedUpdates(bool cached);
+    UpdateSql *updateObject() const { return m_updateObject; }
+    void setUpdateObject(UpdateSql *updateObject) { m_updateObject = updateObject; }
+    // Writes every pending insert, change and delete, in the order they were made, all or
+    // nothing: inside a savepoint of the caller's transaction, or in a transaction of its own.
+    // On failure nothing is written, the server's error is thrown, and every change stays
+    // pending so that the user can correct it and apply again.
+    void applyUpdates();
+    // The applied changes become the records as read.
+    void commitUpdates();
+    // Every pending change is undone in the dataset.
+    void cancelUpdates();
+    bool updatesPending() const { return hasPendingUpdates(); }
+
+    bool canModify() const override;
+
+    // Values of the record being written, by field name or OLD_ field name (for UpdateSql).
+    std::pair<FieldType, QVariant> updateParam(const QString &name, const std::vector<QVariant> &newValues,
+                                               const std::vector<QVariant> &oldValues) const;
+
+    // For the Database: fetch every remaining row now, because another statement needs the
+    // connection. An error met on the way is raised when the rows run out.
+    void drainForOtherStatement();
+
+protected:
+    void internalOpen() override;
+    void internalClose() override;
+    void internalRefresh() override;
+    int fetchRows(int rows) override;
+    bool fetchedAll() const override { return !m_fetching && !m_deferredError; }
+    QVariant baseValue(RecId row, int column) const override;
+    bool baseIsNull(RecId row, int column) const override;
+    bool cachedMode() const override { return m_cachedUpdates; }
+    void writeRecord(UpdateKind kind, const Values &newValues, const Values &oldValues) override;
+
+private:
+    struct ColumnInfo {
+        Oid oid;
+        FieldType type;
+    };
+
+    void sqlChanged();
+    pg::BoundParams bind(const QStringList &names) const;
+    void setUpColumns(const PGresult *result);
+    void finishFetch(bool ok);
+    void discardFetch();
+
+    QString m_databaseName = QStringLiteral("Data_Base");
+    Database *m_database = nullptr;
+    SqlLines m_sql;
+    Params m_params;
+    qint64 m_rowsAffected = 0;
+    bool m_cachedUpdates = false;
+    UpdateSql *m_updateObject = nullptr;
+
+    // While open.
+    Database *m_openDb = nullptr;
+    std::vector<ColumnInfo> m_columns;
+    RowStore m_store;
+    QString m_sentSql;
+    PGconn *m_conn = nullptr;
+    bool m_fetching = false;
+    std::optional<DatabaseError> m_deferredError;
+};
+
+} // namespace db
