@@ -3,6 +3,7 @@
 #include "ui/NumEdit.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QImage>
 #include <QLocale>
 #include <QSignalSpy>
@@ -23,6 +24,22 @@ public:
 
 protected:
     void beep() override { ++beeps; }
+};
+
+// Counts the focus events a widget receives.
+class FocusEvents : public QObject {
+public:
+    explicit FocusEvents(QWidget *w) { w->installEventFilter(this); }
+    int ins = 0;
+    int outs = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        ins += e->type() == QEvent::FocusIn;
+        outs += e->type() == QEvent::FocusOut;
+        return false;
+    }
 };
 
 class NumEditTest : public ::testing::Test {
@@ -188,8 +205,6 @@ TEST_F(NumEditTest, LeavingChecksTheRange)
     for (bool byMouse : {false, true}) {
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(c.name) + (byMouse ? " (mouse)" : " (Tab)"));
-            QSignalSpy exited(edit, &TNumEdit::exited);
-            QSignalSpy afterEntered(after, &QLineEdit::editingFinished);
             edit->setMinValue(c.min);
             edit->setMaxValue(c.max);
             int told = 0;
@@ -197,6 +212,9 @@ TEST_F(NumEditTest, LeavingChecksTheRange)
             if (c.handler)
                 connection = QObject::connect(edit, &TNumEdit::outOfRange, [&told] { ++told; });
             place(QString::fromUtf8(c.text), 0);
+            QSignalSpy exited(edit, &TNumEdit::exited);
+            QSignalSpy entered(edit, &TNumEdit::entered);
+            FocusEvents afterFocus(after);
 
             if (byMouse)
                 QTest::mouseClick(after, Qt::LeftButton);
@@ -209,9 +227,11 @@ TEST_F(NumEditTest, LeavingChecksTheRange)
             EXPECT_EQ(edit->beeps, !c.leaves && !c.handler ? 1 : 0);
             if (!c.leaves) {
                 EXPECT_EQ(edit->selectedText(), edit->text());
-                // The control that was about to get the focus never saw it.
-                EXPECT_FALSE(after->hasFocus());
-                EXPECT_EQ(afterEntered.count(), 0);
+                // The focus never moved: the control that was about to get it saw
+                // nothing, and the edit did not enter again.
+                EXPECT_EQ(afterFocus.ins, 0);
+                EXPECT_EQ(afterFocus.outs, 0);
+                EXPECT_EQ(entered.count(), 0);
             }
             QObject::disconnect(connection);
             edit->setMinValue(0);
