@@ -13,22 +13,15 @@ TDataModule_Library *DataModule_Library = nullptr;
 
 namespace {
 
-QString storeValue(const std::optional<ProtectedSettings> &store, ProtectedSettings::Key key)
+QString storeValue(const ProtectedSettings *store, ProtectedSettings::Key key)
 {
     return store ? store->value(key).value_or(QString()) : QString();
 }
 
 } // namespace
 
-QStringList TDataModule_Library::designTimeParams()
+QStringList TDataModule_Library::designTimeParams(const ProtectedSettings *store)
 {
-    // An untrusted or unreadable store leaves the connection settings empty here; the role
-    // password, which a connection of the library's own cannot do without, reports it.
-    std::optional<ProtectedSettings> store;
-    try {
-        store = ProtectedSettings::load();
-    } catch (const ProtectedSettingsError &) {
-    }
     return {
         QStringLiteral("SERVER NAME=") + storeValue(store, ProtectedSettings::Key::DatabaseServer),
         QStringLiteral("USER NAME=") + storeValue(store, ProtectedSettings::Key::DatabaseUser),
@@ -62,7 +55,16 @@ TDataModule_Library::TDataModule_Library(QObject *parent)
     setObjectName(QStringLiteral("DataModule_Library"));
     siLangDispatcher_Main->setObjectName(QStringLiteral("siLangDispatcher_Main"));
     Database1->setObjectName(QStringLiteral("Database1"));
-    Database1->setParams(designTimeParams());
+    // A store that cannot be trusted is reported as the module is created, which goes on
+    // without its settings; the role password, which a connection of the library's own
+    // cannot do without, is asked of the store again when it is needed.
+    std::optional<ProtectedSettings> store;
+    try {
+        store = ProtectedSettings::load();
+    } catch (...) {
+        ui::reportCurrentException();
+    }
+    Database1->setParams(designTimeParams(store ? &*store : nullptr));
     Database1->afterConnect = [this](db::Database &sender) { Database1AfterConnect(sender); };
     DataModuleCreate();
 }

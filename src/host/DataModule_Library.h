@@ -11,10 +11,14 @@
 
 namespace host {
 
+class ProtectedSettings;
+
 class TDataModule_Library : public QObject {
     Q_OBJECT
 public:
-    // Creates the components and runs DataModuleCreate.
+    // Creates the components and runs DataModuleCreate. A protected store that cannot be
+    // trusted is reported through the application's exception display; the module is created
+    // all the same, without the store's settings.
     explicit TDataModule_Library(QObject *parent = nullptr);
     ~TDataModule_Library() override;
 
@@ -30,8 +34,8 @@ public:
     void SetEmpresa(double empresa);
 
     // The parameter list Database1 starts with. SERVER NAME, USER NAME and PASSWORD come
-    // from the protected configuration store (empty when it has none).
-    static QStringList designTimeParams();
+    // from the protected configuration store (empty without one, or without the setting).
+    static QStringList designTimeParams(const ProtectedSettings *store);
 
 private:
     // Loads the translation file of the controls from the host executable's folder, when
