@@ -1,8 +1,12 @@
 #include "db/Conversions.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
 
 namespace db {
 
@@ -105,8 +109,45 @@ std::optional<QDate> strToDate(const QString &text)
     return dateTime->date();
 }
 
+namespace {
+
+// The local offset from UTC of a calendar day on which it does not change; none for a day
+// with a change (daylight saving starts or ends). Kept per day, so that reading the rows of a
+// result does not consult the time-zone database for every value.
+std::optional<int> uniformOffset(const QDate &date)
+{
+    constexpr int kChanges = std::numeric_limits<int>::min();
+    static thread_local QHash<qint64, int> cache;
+    static thread_local std::string zone;
+    const char *tz = std::getenv("TZ");
+    if (zone != (tz ? tz : "")) { // the process changed its time zone
+        cache.clear();
+        zone = tz ? tz : "";
+    }
+    const qint64 day = date.toJulianDay();
+    auto it = cache.constFind(day);
+    if (it == cache.constEnd()) {
+        if (cache.size() > 50000)
+            cache.clear();
+        const QDateTime start(date, QTime(0, 0), Qt::LocalTime);
+        const QDateTime end(date, QTime(23, 59, 59, 999), Qt::LocalTime);
+        const bool uniform = start.isValid() && end.isValid() && start.time() == QTime(0, 0)
+            && start.offsetFromUtc() == end.offsetFromUtc();
+        it = cache.insert(day, uniform ? start.offsetFromUtc() : kChanges);
+    }
+    if (*it == kChanges)
+        return std::nullopt;
+    return *it;
+}
+
+} // namespace
+
 QDateTime localDateTime(const QDate &date, const QTime &time)
 {
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    if (const std::optional<int> offset = uniformOffset(date))
+        return QDateTime(date, time, Qt::OffsetFromUTC, *offset);
     QDateTime local(date, time, Qt::LocalTime);
     if (local.isValid() && local.date() == date && local.time() == time)
         return local;

@@ -28,9 +28,12 @@ std::optional<QDate> strToDate(const QString &text);
 // A date optionally followed by "h:n" or "h:n:s".
 std::optional<QDateTime> strToDateTime(const QString &text);
 
-// A wall-clock date and time as local time. When that time does not exist locally (the hour
-// skipped when daylight saving starts), the value keeps the same date and time of day with
-// the offset in force just before, so that it reads and writes back unchanged.
+// A wall-clock date and time of the local time zone. The value carries the local offset from
+// UTC in force at that moment (Qt::OffsetFromUTC), which keeps both its instant and its date
+// and time of day, and costs no look-up in the time-zone database for every value read. When
+// the wall time does not exist locally (the hour skipped when daylight saving starts), the
+// value keeps the same date and time of day with the offset of the day before, so that it
+// reads and writes back unchanged.
 QDateTime localDateTime(const QDate &date, const QTime &time);
 
 } // namespace db

@@ -391,7 +391,6 @@ void DataSet::appendFetched(RecId firstId, int count)
     const bool tell = active() && m_disableCount == 0;
     if (tell)
         Q_EMIT rowsAboutToBeInserted(first, first + count - 1);
-    m_order.reserve(m_order.size() + std::size_t(count));
     for (int k = 0; k < count; ++k)
         m_order.push_back(firstId + RecId(k));
     if (tell)

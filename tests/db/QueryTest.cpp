@@ -8,6 +8,8 @@
 
 #include <QRandomGenerator>
 
+#include <ctime>
+
 namespace {
 
 using dbtest::DbFixture;
@@ -93,6 +95,44 @@ TEST_F(QueryTest, EmptyTextParameterIsNull)
     q.paramByName(QStringLiteral("T")).setAsString(QString(QLatin1String("")));
     q.open();
     EXPECT_TRUE(q.fieldByName(QStringLiteral("vazio"))->asBoolean());
+}
+
+TEST_F(QueryTest, WallTimesSurviveDaylightSavingChanges)
+{
+    // In São Paulo 1986-10-25 00:30 never happened (clocks jumped from 00:00 to 01:00) and
+    // 1986-03-14 23:30 happened twice; both are plain wall times for the register.
+    const QByteArray previous = qgetenv("TZ");
+    qputenv("TZ", "America/Sao_Paulo");
+    tzset();
+    const QList<QDateTime> times{db::localDateTime(QDate(1986, 10, 25), QTime(0, 30)),
+                                 db::localDateTime(QDate(1986, 3, 14), QTime(23, 30)),
+                                 db::localDateTime(QDate(1986, 10, 24), QTime(23, 59, 59))};
+    EXPECT_EQ(times[0].time(), QTime(0, 30));
+    EXPECT_EQ(times[1].time(), QTime(23, 30));
+    for (int i = 0; i < times.size(); ++i) {
+        db::Query insert;
+        insert.sql() << QStringLiteral("INSERT INTO valores (id, momento) VALUES (:id, :m)");
+        insert.paramByName(QStringLiteral("id")).setAsInteger(i);
+        insert.paramByName(QStringLiteral("m")).setAsDateTime(times[i]);
+        insert.execSql();
+    }
+    db::Query q;
+    q.sql() << QStringLiteral("SELECT momento, to_char(momento, 'YYYY-MM-DD HH24:MI:SS') AS texto FROM valores "
+                              "ORDER BY id");
+    q.open();
+    for (const QDateTime &expected : times) {
+        const QDateTime back = q.fieldByName(QStringLiteral("momento"))->asDateTime();
+        EXPECT_EQ(back.date(), expected.date());
+        EXPECT_EQ(back.time(), expected.time());
+        EXPECT_EQ(q.fieldByName(QStringLiteral("texto"))->asString(),
+                  expected.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        q.next();
+    }
+    if (previous.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", previous);
+    tzset();
 }
 
 TEST_F(QueryTest, FiveMegabyteBlobBothWays)
