@@ -221,18 +221,28 @@ Field *DataSet::addCalculatedField(const QString &name, FieldType type, int size
 
 void DataSet::setColumns(const std::vector<ColumnDef> &columns)
 {
+    auto inColumns = [&columns](const QString &name) {
+        return std::any_of(columns.begin(), columns.end(), [&name](const ColumnDef &column) {
+            return column.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+    };
+    // Fields defined by code must be in the result.
+    for (const auto &field : m_fields) {
+        if (!field->isCalculated() && field->m_definedByCode && !inColumns(field->fieldName()))
+            throw DatabaseError(QStringLiteral("Campo '%1' não encontrado no resultado.").arg(field->fieldName()));
+    }
     std::vector<std::unique_ptr<Field>> old = std::move(m_fields);
     m_fields.clear();
-    auto take = [&old](const QString &name) -> std::unique_ptr<Field> {
-        for (auto &field : old) {
-            if (field && !field->isCalculated() && field->fieldName().compare(name, Qt::CaseInsensitive) == 0)
-                return std::move(field);
-        }
-        return nullptr;
-    };
     m_columnFields.clear();
     for (const ColumnDef &column : columns) {
-        std::unique_ptr<Field> field = take(column.name);
+        std::unique_ptr<Field> field;
+        for (auto &candidate : old) {
+            if (candidate && !candidate->isCalculated()
+                && candidate->fieldName().compare(column.name, Qt::CaseInsensitive) == 0) {
+                field = std::move(candidate);
+                break;
+            }
+        }
         if (!field) {
             field = std::make_unique<Field>(this, column.name, column.type, column.size, FieldKind::Data);
         } else {
@@ -245,20 +255,11 @@ void DataSet::setColumns(const std::vector<ColumnDef> &columns)
         m_fields.push_back(std::move(field));
     }
     m_columnCount = int(m_columnFields.size());
+    // Calculated fields follow the columns; fields of columns that are gone go with them.
     for (auto &field : old) {
-        if (!field)
-            continue;
-        if (field->isCalculated()) {
+        if (field && field->isCalculated()) {
             field->m_index = int(m_fields.size());
             m_fields.push_back(std::move(field));
-        } else if (field->m_definedByCode) {
-            const QString name = field->fieldName();
-            // Put the old set back so that nothing dangles, and refuse.
-            for (auto &rest : old) {
-                if (rest)
-                    m_fields.push_back(std::move(rest));
-            }
-            throw DatabaseError(QStringLiteral("Campo '%1' não encontrado no resultado.").arg(name));
         }
     }
 }

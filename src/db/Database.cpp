@@ -6,6 +6,7 @@
 #include "db/Session.h"
 #include "db/SqlParams.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -145,11 +146,17 @@ void Database::open()
         set("password", password.toUtf8());
     set("client_encoding", "UTF8");
     set("application_name", "vorna-propriedade-rural");
-    bool hasTimeout = false;
-    for (const QByteArray &key : keys)
-        hasTimeout = hasTimeout || key == "connect_timeout";
-    if (!hasTimeout)
-        set("connect_timeout", "15");
+    // A dead network must end in an error, not in a wait without end.
+    auto setDefault = [&](const char *key, const char *value) {
+        if (std::find(keys.begin(), keys.end(), QByteArray(key)) == keys.end())
+            set(key, value);
+    };
+    setDefault("connect_timeout", "15");
+    setDefault("keepalives", "1");
+    setDefault("keepalives_idle", "30");
+    setDefault("keepalives_interval", "10");
+    setDefault("keepalives_count", "3");
+    setDefault("tcp_user_timeout", "60000");
 
     std::vector<const char *> keyPtrs;
     std::vector<const char *> valuePtrs;

@@ -76,6 +76,10 @@ public:
     // arguments, as "SELECT routine($1, ...)"; returns its result (invalid for a procedure).
     QVariant callProcedure(const QString &name, const QVariantList &args = {});
 
+    // Makes a query that is still receiving rows take them all now. Call it before anybody
+    // else runs statements on an adopted handle (the host, when the register is not modal).
+    void fetchPendingRows() { drainFetching(nullptr); }
+
     // ---- for the datasets of this layer ----------------------------------------------------
 
     // The connection, ready for a statement of `requester`: connected (from the parameters

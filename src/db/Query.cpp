@@ -37,7 +37,7 @@ void Query::setDatabaseName(const QString &name)
 Database &Query::database() const
 {
     if (m_database)
-        return *m_database;
+        return *m_database.data();
     return Session::instance().database(m_databaseName);
 }
 

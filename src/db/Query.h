@@ -18,6 +18,8 @@
 #include "db/RowStore.h"
 #include "db/SqlLines.h"
 
+#include <QPointer>
+
 #include <libpq-fe.h>
 
 #include <optional>
@@ -105,7 +107,7 @@ private:
     void discardFetch();
 
     QString m_databaseName = QStringLiteral("Data_Base");
-    Database *m_database = nullptr;
+    QPointer<Database> m_database;
     SqlLines m_sql;
     Params m_params;
     qint64 m_rowsAffected = 0;

@@ -268,6 +268,10 @@ TEST_F(QueryTest, OpensBeforeAllRowsArriveAndHandsTheConnectionOver)
     EXPECT_EQ(big.fieldByName(QStringLiteral("n"))->asInteger(), 1);
     big.moveBy(100);
     EXPECT_EQ(big.fieldByName(QStringLiteral("n"))->asInteger(), 101);
+    ASSERT_TRUE(big.locate(QStringLiteral("N"), 5000));
+    EXPECT_EQ(big.recNo(), 5000);
+    EXPECT_TRUE(big.canFetchMore());
+    big.moveBy(-4899);
 
     // Another statement on the same connection: the open query takes its remaining rows first.
     db::Query other;
