@@ -1,0 +1,464 @@
+#include "ui/data/DBGrid.h"
+
+#include "db/DataSet.h"
+#include "db/DataSource.h"
+#include "db/Field.h"
+#include "db/FormatFloat.h"
+#include "ui/ActionGuard.h"
+#include "ui/ControlsLocalizer.h"
+#include "ui/data/GridParts.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <limits>
+
+namespace ui {
+
+DBGrid::DBGrid(QWidget *parent)
+    : QTableView(parent), m_model(new DataSetModel(this)), m_header(new BandHeaderView(m_model, this)),
+      m_footer(new GridFooter(this))
+{
+    setHorizontalHeader(m_header);
+    setModel(m_model);
+    setItemDelegate(new GridDelegate(this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::DoubleClicked);
+    setWordWrap(false);
+    setTabKeyNavigation(true);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalHeader()->setVisible(false);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setMinimumSectionSize(fontMetrics().height() + 2);
+    m_header->setStretchLastSection(false);
+    m_footer->hide();
+
+    connect(m_model, &DataSetModel::currentRowChanged, this, &DBGrid::syncToDataSet);
+    connect(m_model, &DataSetModel::columnsReset, this, &DBGrid::applyColumns);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DBGrid::invalidateFooter);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &DBGrid::invalidateFooter);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, &DBGrid::invalidateFooter);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, &DBGrid::invalidateFooter);
+    connect(m_header, &QHeaderView::sectionClicked, this, &DBGrid::sectionClicked);
+    connect(m_header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (!m_applyingColumns && logical < m_model->columnCount())
+            m_model->column(logical).width = size;
+        m_footer->update();
+        m_header->viewport()->update();
+    });
+    connect(m_header, &QHeaderView::sectionMoved, m_footer, qOverload<>(&QWidget::update));
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
+    connect(qApp, &QApplication::focusChanged, this, &DBGrid::focusChanged);
+}
+
+DBGrid::~DBGrid() = default;
+
+void DBGrid::setDataSource(db::DataSource *source)
+{
+    m_model->setDataSource(source);
+}
+
+// ---- columns -----------------------------------------------------------------------------
+
+void DBGrid::setColumns(const QList<GridColumn> &columns)
+{
+    m_model->setColumns(columns);
+}
+
+void DBGrid::columnChanged(int index)
+{
+    m_model->columnChanged(index);
+}
+
+void DBGrid::setColumnTitle(int index, const QString &title)
+{
+    if (index < 0 || index >= columnCount())
+        return;
+    m_model->column(index).title = title;
+    m_model->columnChanged(index);
+}
+
+int DBGrid::indexOf(const GridColumn &column) const
+{
+    const QList<GridColumn> &columns = m_model->columns();
+    for (int i = 0; i < int(columns.size()); ++i) {
+        if (&columns[i] == &column)
+            return i;
+    }
+    return -1;
+}
+
+void DBGrid::applyColumns()
+{
+    m_applyingColumns = true;
+    const int chars = std::max(1, fontMetrics().averageCharWidth());
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        const GridColumn &column = m_model->column(c);
+        setColumnHidden(c, !column.visible);
+        int width = column.width;
+        if (width <= 0) {
+            const db::Field *f = m_model->fieldOf(c);
+            const int title = fontMetrics().horizontalAdvance(
+                m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+            width = std::max(f ? f->displayWidth() * chars : 64, title) + 8;
+        }
+        if (columnWidth(c) != width)
+            setColumnWidth(c, width);
+    }
+    m_applyingColumns = false;
+    applySortIndicator();
+    invalidateFooter();
+    updateGeometries();
+}
+
+void DBGrid::setBands(const QStringList &captions)
+{
+    m_bands = captions;
+    m_header->setBands(captions);
+    updateGeometries();
+}
+
+// ---- behaviour ---------------------------------------------------------------------------
+
+void DBGrid::setReadOnly(bool readOnly)
+{
+    m_readOnly = readOnly;
+    m_model->setReadOnly(readOnly);
+    if (readOnly && state() == QAbstractItemView::EditingState)
+        closePersistentEditor(currentIndex());
+}
+
+bool DBGrid::rowSelect() const
+{
+    return selectionBehavior() == QAbstractItemView::SelectRows;
+}
+
+void DBGrid::setRowSelect(bool rowSelect)
+{
+    setSelectionBehavior(rowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    syncToDataSet();
+}
+
+void DBGrid::setRowTextColor(RowColor color)
+{
+    m_model->setRowTextColor(std::move(color));
+    viewport()->update();
+}
+
+void DBGrid::setRowBackground(RowColor color)
+{
+    m_model->setRowBackground(std::move(color));
+    viewport()->update();
+}
+
+void DBGrid::setShowNoDataText(bool show)
+{
+    m_showNoData = show;
+    viewport()->update();
+}
+
+int DBGrid::firstVisibleColumn() const
+{
+    for (int visual = 0; visual < m_header->count(); ++visual) {
+        const int logical = m_header->logicalIndex(visual);
+        if (!isColumnHidden(logical))
+            return logical;
+    }
+    return 0;
+}
+
+int DBGrid::currentColumn() const
+{
+    return currentIndex().isValid() ? currentIndex().column() : -1;
+}
+
+void DBGrid::setCurrentColumn(int index)
+{
+    if (index < 0 || index >= columnCount())
+        return;
+    const int row = currentIndex().isValid() ? currentIndex().row() : m_model->currentRow();
+    if (row >= 0)
+        setCurrentIndex(m_model->index(row, index));
+}
+
+// ---- the current row, both ways ------------------------------------------------------------
+
+void DBGrid::syncToDataSet()
+{
+    const int row = m_model->currentRow();
+    m_syncing = true;
+    if (row < 0) {
+        if (currentIndex().isValid())
+            selectionModel()->clearCurrentIndex();
+        selectionModel()->clearSelection();
+    } else {
+        const int column = currentIndex().isValid() ? currentIndex().column() : firstVisibleColumn();
+        const QModelIndex index = m_model->index(row, column);
+        if (currentIndex() != index || !selectionModel()->isSelected(index))
+            setCurrentIndex(index);
+        scrollTo(index);
+    }
+    m_syncing = false;
+}
+
+void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    // The base writes an open editor of the cell left into its field first.
+    QTableView::currentChanged(current, previous);
+    if (previous.isValid() && current.isValid() && previous.column() != current.column()) {
+        Q_EMIT columnExited(previous.column());
+        Q_EMIT columnEntered(current.column());
+    }
+    if (m_syncing || m_model->followingDataSet() || !current.isValid())
+        return;
+    db::DataSet *ds = m_model->dataSet();
+    if (!ds || current.row() == m_model->currentRow())
+        return;
+    const bool moved = guarded([&] {
+        if (ds->active())
+            ds->moveBy(current.row() - ds->currentRow());
+    });
+    if (!moved || m_model->currentRow() != current.row()) {
+        // Refused (a pending edit that could not be posted): back to the dataset's record,
+        // now and once the mouse or key handling that moved the grid is over.
+        syncToDataSet();
+        QTimer::singleShot(0, this, &DBGrid::syncToDataSet);
+    }
+}
+
+QModelIndex DBGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    db::DataSet *ds = m_model->dataSet();
+    if (ds && ds->active()) {
+        if ((cursorAction == MoveEnd && (modifiers & Qt::ControlModifier)) || cursorAction == MovePageDown
+            || cursorAction == MoveDown) {
+            const int row = currentIndex().isValid() ? currentIndex().row() : 0;
+            const int page = std::max(1, viewport()->height() / std::max(1, rowHeight(0) > 0 ? rowHeight(0) : 1));
+            if (cursorAction == MoveEnd) {
+                // The dataset's last record: every row is fetched.
+                if (!guarded([&] { ds->last(); }))
+                    return currentIndex();
+                const int last = m_model->currentRow();
+                const int column = currentIndex().isValid() ? currentIndex().column() : firstVisibleColumn();
+                return last >= 0 ? m_model->index(last, column) : QModelIndex();
+            }
+            const int wanted = cursorAction == MoveDown ? row + 1 : row + page;
+            while (wanted >= m_model->rowCount() && m_model->canFetchMore(QModelIndex())) {
+                const int before = m_model->rowCount();
+                m_model->fetchMore(QModelIndex());
+                if (m_model->rowCount() == before)
+                    break;
+            }
+        }
+    }
+    return QTableView::moveCursor(cursorAction, modifiers);
+}
+
+bool DBGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    const bool opens = index.isValid() && trigger != NoEditTriggers && state() != EditingState
+        && (trigger == AllEditTriggers || (editTriggers() & trigger)) && m_model->canEdit(index);
+    if (opens && trigger != SelectedClicked) {
+        // The dataset goes into edit on the cell's row before the editor opens; when it
+        // cannot, nothing is typed.
+        db::DataSet *ds = m_model->dataSet();
+        bool editing = false;
+        guarded([&] {
+            if (ds->currentRow() != index.row())
+                ds->moveBy(index.row() - ds->currentRow());
+            editing = ds->currentRow() == index.row() && dataSource()->edit();
+        });
+        if (!editing) {
+            QApplication::beep();
+            return false;
+        }
+    }
+    return QTableView::edit(index, trigger, event);
+}
+
+// ---- headers -----------------------------------------------------------------------------
+
+void DBGrid::sectionClicked(int logical)
+{
+    if (logical >= 0 && logical < columnCount())
+        Q_EMIT titleClicked(m_model->column(logical));
+    // The header flips its own indicator on a click; the grid shows what the form set.
+    applySortIndicator();
+}
+
+void DBGrid::setColumnSort(int index, ColumnSort sort)
+{
+    for (int c = 0; c < columnCount(); ++c)
+        m_model->column(c).sort = c == index ? sort : ColumnSort::None;
+    applySortIndicator();
+}
+
+ColumnSort DBGrid::columnSort(int index) const
+{
+    return index >= 0 && index < columnCount() ? m_model->column(index).sort : ColumnSort::None;
+}
+
+ColumnSort DBGrid::nextSort(int index) const
+{
+    return columnSort(index) == ColumnSort::Ascending ? ColumnSort::Descending : ColumnSort::Ascending;
+}
+
+void DBGrid::applySortIndicator()
+{
+    for (int c = 0; c < columnCount(); ++c) {
+        const ColumnSort sort = m_model->column(c).sort;
+        if (sort != ColumnSort::None) {
+            m_header->setSortIndicatorShown(true);
+            m_header->setSortIndicator(c, sort == ColumnSort::Ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+            return;
+        }
+    }
+    m_header->setSortIndicatorShown(false);
+    m_header->setSortIndicator(-1, Qt::AscendingOrder);
+}
+
+// ---- footer ------------------------------------------------------------------------------
+
+void DBGrid::setFooterVisible(bool visible)
+{
+    m_footerVisible = visible;
+    m_footer->setVisible(visible);
+    setContentsMargins(0, 0, 0, visible ? m_footer->sizeHint().height() : 0);
+    invalidateFooter();
+    updateGeometries();
+}
+
+void DBGrid::invalidateFooter()
+{
+    if (m_computingFooter)
+        return;
+    m_footerDirty = true;
+    if (!m_footerVisible || m_footerScheduled)
+        return;
+    m_footerScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_footerScheduled = false;
+        if (m_footerDirty && m_footerVisible) {
+            computeFooter();
+            m_footer->update();
+        }
+    });
+}
+
+QString DBGrid::footerText(int index) const
+{
+    if (m_footerDirty)
+        computeFooter();
+    return index >= 0 && index < int(m_footerTexts.size()) ? m_footerTexts[index] : QString();
+}
+
+void DBGrid::computeFooter() const
+{
+    m_computingFooter = true;
+    m_footerTexts.clear();
+    db::DataSet *ds = m_model->dataSet();
+    const bool active = ds && ds->active();
+    for (int c = 0; c < columnCount(); ++c) {
+        const GridColumn &column = m_model->column(c);
+        QString text;
+        if (column.footerKind != FooterKind::None && active) {
+            guarded([&] {
+                const int rows = ds->recordCount();
+                const db::Field *f = m_model->fieldOf(c);
+                double total = 0;
+                double low = std::numeric_limits<double>::max();
+                double high = std::numeric_limits<double>::lowest();
+                int values = 0;
+                if (column.footerKind != FooterKind::Count && f) {
+                    for (int row = 0; row < rows; ++row) {
+                        const QVariant v = ds->cellValue(row, f->index());
+                        if (!v.isValid())
+                            continue;
+                        const double d = v.toDouble();
+                        total += d;
+                        low = std::min(low, d);
+                        high = std::max(high, d);
+                        ++values;
+                    }
+                }
+                double result = 0;
+                switch (column.footerKind) {
+                case FooterKind::Count: result = rows; break;
+                case FooterKind::Sum: result = total; break;
+                case FooterKind::Min: result = values ? low : 0; break;
+                case FooterKind::Max: result = values ? high : 0; break;
+                case FooterKind::Average: result = values ? total / values : 0; break;
+                case FooterKind::None: break;
+                }
+                if ((column.footerKind == FooterKind::Min || column.footerKind == FooterKind::Max
+                     || column.footerKind == FooterKind::Average)
+                    && values == 0)
+                    return;
+                text = db::formatFloat(column.footerFormat, result);
+            });
+        }
+        m_footerTexts << text;
+    }
+    m_footerDirty = false;
+    m_computingFooter = false;
+}
+
+void DBGrid::placeFooter()
+{
+    if (!m_footerVisible)
+        return;
+    const QRect inner = contentsRect();
+    const int height = m_footer->sizeHint().height();
+    m_footer->setGeometry(viewport()->geometry().left(), inner.bottom() + 1, viewport()->width(), height);
+}
+
+void DBGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    placeFooter();
+}
+
+void DBGrid::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    if (!m_showNoData || m_model->rowCount() > 0)
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(viewport()->rect().adjusted(4, 8, -4, -4), Qt::AlignHCenter | Qt::AlignTop,
+                     controlText(ControlTexts::GridNoDataInfoText));
+}
+
+// ---- entering and leaving ------------------------------------------------------------------
+
+void DBGrid::focusChanged(QWidget *old, QWidget *now)
+{
+    const bool nowInside = now && (now == this || isAncestorOf(now));
+    if (nowInside && !m_focusInside) {
+        m_focusInside = true;
+        fireEvent(onEnter, this);
+        return;
+    }
+    // Another window (a message box, a menu) or no focus at all is not leaving the grid.
+    if (!nowInside && m_focusInside && now && now->window() == window()) {
+        m_focusInside = false;
+        leaving();
+    }
+}
+
+void DBGrid::leaving()
+{
+    // A new row nobody typed in goes away when the grid is left.
+    db::DataSet *ds = m_model->dataSet();
+    if (ds && ds->state() == db::DataSetState::Insert && !ds->modified())
+        guarded([&] { ds->cancel(); });
+    fireEvent(onExit, this);
+}
+
+} // namespace ui

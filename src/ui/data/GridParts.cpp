@@ -1,0 +1,230 @@
+#include "ui/data/GridParts.h"
+
+#include "db/Field.h"
+#include "ui/data/DBGrid.h"
+#include "ui/data/DataSetModel.h"
+#include "ui/data/EditMask.h"
+
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionHeader>
+
+namespace ui {
+
+// ---- header ------------------------------------------------------------------------------
+
+BandHeaderView::BandHeaderView(DataSetModel *model, QWidget *parent)
+    : QHeaderView(Qt::Horizontal, parent), m_model(model)
+{
+    setSectionsClickable(true);
+    setHighlightSections(false);
+    setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void BandHeaderView::setBands(const QStringList &captions)
+{
+    m_bands = captions;
+    updateGeometry();
+    viewport()->update();
+}
+
+int BandHeaderView::bandHeight() const
+{
+    return hasBands() ? height() / 2 : 0;
+}
+
+int BandHeaderView::bandOf(int logical) const
+{
+    if (!hasBands() || logical < 0 || logical >= m_model->columnCount())
+        return -1;
+    const int band = m_model->column(logical).band;
+    return band >= 0 && band < int(m_bands.size()) ? band : -1;
+}
+
+QRect BandHeaderView::bandRect(int band) const
+{
+    QRect rect;
+    for (int logical = 0; logical < count(); ++logical) {
+        if (isSectionHidden(logical) || bandOf(logical) != band)
+            continue;
+        const QRect section(sectionViewportPosition(logical), 0, sectionSize(logical), bandHeight());
+        rect = rect.isNull() ? section : rect.united(section);
+    }
+    return rect;
+}
+
+QSize BandHeaderView::sizeHint() const
+{
+    QSize size = QHeaderView::sizeHint();
+    if (hasBands())
+        size.setHeight(size.height() * 2);
+    return size;
+}
+
+void BandHeaderView::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
+    if (bandOf(logicalIndex) < 0) {
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        return;
+    }
+    QHeaderView::paintSection(painter, rect.adjusted(0, bandHeight(), 0, 0), logicalIndex);
+}
+
+void BandHeaderView::paintEvent(QPaintEvent *event)
+{
+    QHeaderView::paintEvent(event);
+    if (!hasBands())
+        return;
+    QPainter painter(viewport());
+    // Runs of neighbouring columns (in visual order) of the same band share one caption.
+    int visual = 0;
+    while (visual < count()) {
+        const int logical = logicalIndex(visual);
+        const int band = bandOf(logical);
+        if (isSectionHidden(logical) || band < 0) {
+            ++visual;
+            continue;
+        }
+        int left = sectionViewportPosition(logical);
+        int right = left + sectionSize(logical);
+        int next = visual + 1;
+        for (; next < count(); ++next) {
+            const int l = logicalIndex(next);
+            if (isSectionHidden(l))
+                continue;
+            if (bandOf(l) != band)
+                break;
+            right = sectionViewportPosition(l) + sectionSize(l);
+        }
+        QStyleOptionHeader option;
+        initStyleOption(&option);
+        option.rect = QRect(left, 0, right - left, bandHeight());
+        option.text = m_bands[band];
+        option.textAlignment = Qt::AlignCenter;
+        option.position = QStyleOptionHeader::Middle;
+        option.sortIndicator = QStyleOptionHeader::None;
+        option.state |= QStyle::State_Raised;
+        if (option.rect.intersects(event->rect()))
+            style()->drawControl(QStyle::CE_Header, &option, &painter, this);
+        visual = next;
+    }
+}
+
+void BandHeaderView::mousePressEvent(QMouseEvent *event)
+{
+    if (hasBands() && event->position().y() < bandHeight()) {
+        event->accept();
+        return;
+    }
+    QHeaderView::mousePressEvent(event);
+}
+
+void BandHeaderView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (hasBands() && event->position().y() < bandHeight()) {
+        event->accept();
+        return;
+    }
+    QHeaderView::mouseDoubleClickEvent(event);
+}
+
+// ---- footer ------------------------------------------------------------------------------
+
+GridFooter::GridFooter(DBGrid *grid) : QWidget(grid), m_grid(grid)
+{
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+}
+
+QSize GridFooter::sizeHint() const
+{
+    return QSize(100, fontMetrics().height() + 8);
+}
+
+void GridFooter::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QHeaderView *header = m_grid->horizontalHeader();
+    const DataSetModel *model = m_grid->dataModel();
+    for (int logical = 0; logical < header->count(); ++logical) {
+        if (header->isSectionHidden(logical))
+            continue;
+        const QRect cell(header->sectionViewportPosition(logical), 1, header->sectionSize(logical), height() - 2);
+        if (cell.right() < 0 || cell.left() > width())
+            continue;
+        const QString text = m_grid->footerText(logical);
+        if (model->column(logical).footerKind == FooterKind::None)
+            continue;
+        const QRect box = cell.adjusted(1, 1, -2, -1);
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.setBrush(palette().color(QPalette::Base));
+        painter.drawRect(box);
+        Qt::Alignment alignment = model->column(logical).alignment & Qt::AlignHorizontal_Mask;
+        if (!alignment)
+            alignment = Qt::AlignRight;
+        painter.setPen(palette().color(QPalette::Text));
+        painter.drawText(box.adjusted(3, 0, -3, 0), int(alignment | Qt::AlignVCenter),
+                         fontMetrics().elidedText(text, Qt::ElideRight, box.width() - 6));
+    }
+}
+
+// ---- cells -------------------------------------------------------------------------------
+
+GridDelegate::GridDelegate(DBGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const
+{
+    auto *editor = new QLineEdit(parent);
+    editor->setFrame(false);
+    if (const db::Field *f = m_grid->dataModel()->fieldOf(index.column())) {
+        const EditMask mask(f->editMask());
+        if (!mask.isEmpty())
+            editor->setInputMask(mask.qtInputMask());
+        else if (f->dataType() == db::FieldType::String && f->size() > 0)
+            editor->setMaxLength(f->size());
+    }
+    const QVariant alignment = index.data(Qt::TextAlignmentRole);
+    if (alignment.isValid())
+        editor->setAlignment(alignment.value<Qt::Alignment>());
+    return editor;
+}
+
+void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    auto *edit = qobject_cast<QLineEdit *>(editor);
+    if (!edit)
+        return;
+    edit->setText(index.data(Qt::EditRole).toString());
+    edit->setModified(false);
+}
+
+void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+{
+    auto *edit = qobject_cast<QLineEdit *>(editor);
+    if (!edit || !edit->isModified())
+        return;
+    QString value = edit->text();
+    if (const db::Field *f = m_grid->dataModel()->fieldOf(index.column())) {
+        const EditMask mask(f->editMask());
+        if (!mask.isEmpty())
+            value = mask.valueFromDisplay(edit->displayText());
+    }
+    if (model->setData(index, value, Qt::EditRole))
+        edit->setModified(false);
+}
+
+void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if ((option->state & QStyle::State_Selected) && !m_grid->hasFocus()) {
+        const QVariant foreground = index.data(Qt::ForegroundRole);
+        if (foreground.canConvert<QBrush>()) {
+            option->palette.setBrush(QPalette::Active, QPalette::HighlightedText, foreground.value<QBrush>());
+            option->palette.setBrush(QPalette::Inactive, QPalette::HighlightedText, foreground.value<QBrush>());
+        }
+    }
+}
+
+} // namespace ui

@@ -1,0 +1,77 @@
+#pragma once
+// The pieces a DBGrid is made of: its header (one or two rows), its footer row and the
+// cell editor's delegate.
+#include <QHeaderView>
+#include <QStringList>
+#include <QStyledItemDelegate>
+#include <QWidget>
+
+namespace ui {
+
+class DataSetModel;
+class DBGrid;
+
+// The horizontal header. With band captions it has two rows: the bands above, each over
+// its columns (GridColumn::band), and the column titles below; a column without a band
+// has its title over both rows. Clicks on a band do nothing.
+class BandHeaderView : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit BandHeaderView(DataSetModel *model, QWidget *parent = nullptr);
+
+    void setBands(const QStringList &captions);
+    bool hasBands() const { return !m_bands.isEmpty(); }
+    // Height of the band row; 0 without bands.
+    int bandHeight() const;
+    // The band of a column; -1 when none (or no bands).
+    int bandOf(int logical) const;
+    // Where a band is drawn (viewport coordinates); empty when none of its columns shows.
+    QRect bandRect(int band) const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    DataSetModel *m_model;
+    QStringList m_bands;
+};
+
+// The footer row under the rows: one cell per visible column, with its summary.
+class GridFooter : public QWidget {
+    Q_OBJECT
+public:
+    explicit GridFooter(DBGrid *grid);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    DBGrid *m_grid;
+};
+
+// Cells: a line edit with the field's mask as editor; the row colours of the model, kept
+// for the selected cell while the grid does not have the focus.
+class GridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit GridDelegate(DBGrid *grid);
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
+private:
+    DBGrid *m_grid;
+};
+
+} // namespace ui

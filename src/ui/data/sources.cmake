@@ -1,0 +1,16 @@
+# Data-aware controls and the grid over datasets, part of vorna_core.
+target_sources(vorna_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/EditMask.cpp ${CMAKE_CURRENT_LIST_DIR}/EditMask.h
+  ${CMAKE_CURRENT_LIST_DIR}/FieldLink.cpp ${CMAKE_CURRENT_LIST_DIR}/FieldLink.h
+  ${CMAKE_CURRENT_LIST_DIR}/DBEdit.cpp ${CMAKE_CURRENT_LIST_DIR}/DBEdit.h
+  ${CMAKE_CURRENT_LIST_DIR}/DBDateEdit.cpp ${CMAKE_CURRENT_LIST_DIR}/DBDateEdit.h
+  ${CMAKE_CURRENT_LIST_DIR}/DBMemo.cpp ${CMAKE_CURRENT_LIST_DIR}/DBMemo.h
+  ${CMAKE_CURRENT_LIST_DIR}/DBText.cpp ${CMAKE_CURRENT_LIST_DIR}/DBText.h
+  ${CMAKE_CURRENT_LIST_DIR}/DBCheckBox.cpp ${CMAKE_CURRENT_LIST_DIR}/DBCheckBox.h
+  ${CMAKE_CURRENT_LIST_DIR}/DBRadioGroup.cpp ${CMAKE_CURRENT_LIST_DIR}/DBRadioGroup.h
+  ${CMAKE_CURRENT_LIST_DIR}/DBComboBox.cpp ${CMAKE_CURRENT_LIST_DIR}/DBComboBox.h
+  ${CMAKE_CURRENT_LIST_DIR}/DBLookupComboBox.cpp ${CMAKE_CURRENT_LIST_DIR}/DBLookupComboBox.h
+  ${CMAKE_CURRENT_LIST_DIR}/GridColumn.h
+  ${CMAKE_CURRENT_LIST_DIR}/DataSetModel.cpp ${CMAKE_CURRENT_LIST_DIR}/DataSetModel.h
+  ${CMAKE_CURRENT_LIST_DIR}/GridParts.cpp ${CMAKE_CURRENT_LIST_DIR}/GridParts.h
+  ${CMAKE_CURRENT_LIST_DIR}/DBGrid.cpp ${CMAKE_CURRENT_LIST_DIR}/DBGrid.h)
