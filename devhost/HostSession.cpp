@@ -44,6 +44,23 @@ void HostSession::writeSessionRows()
              {std::string("*BDE*") + row.name, row.value, std::to_string(position++)});
 }
 
+std::string HostSession::serverTimeZone()
+{
+    return scalar("SELECT current_setting('TimeZone')");
+}
+
+std::string HostSession::scalar(const char *sql)
+{
+    PGresult *result = PQexec(m_conn, sql);
+    const bool ok = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) > 0;
+    std::string value = ok && !PQgetisnull(result, 0, 0) ? PQgetvalue(result, 0, 0) : "";
+    std::string message = ok ? "" : PQresultErrorMessage(result);
+    PQclear(result);
+    if (!ok)
+        throw std::runtime_error(message);
+    return value;
+}
+
 void HostSession::exec(const char *sql, std::initializer_list<std::string> params)
 {
     std::vector<const char *> values;

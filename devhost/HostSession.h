@@ -22,9 +22,12 @@ public:
     PGconn *connection() const { return m_conn; }
     // Writes the "*BDE*" parameter rows the plug-in reads (never a password).
     void writeSessionRows();
+    // The time zone in which the server tells its local time (SYSDATE).
+    std::string serverTimeZone();
 
 private:
     void exec(const char *sql, std::initializer_list<std::string> params);
+    std::string scalar(const char *sql);
 
     HostOptions m_options;
     PGconn *m_conn = nullptr;

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <ctime>
 #include <dlfcn.h>
 
 namespace {
@@ -101,6 +102,13 @@ int main(int argc, char **argv)
     int status = 0;
     try {
         HostSession session(options);
+        // A plant's workstation keeps the server's local time; this machine plays one, so its
+        // clock reads in the server's zone unless TZ says otherwise. The register refuses to
+        // open modally when the two clocks are more than three hours apart.
+        if (qEnvironmentVariableIsEmpty("TZ")) {
+            qputenv("TZ", QByteArray::fromStdString(session.serverTimeZone()));
+            tzset();
+        }
         session.writeSessionRows();
         const VornaHostConnection connection{sizeof(VornaHostConnection), "postgresql", session.connection()};
         dbSync(nullptr, &connection, nullptr);
