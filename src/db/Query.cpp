@@ -318,7 +318,8 @@ std::pair<FieldType, QVariant> Query::updateParam(const QString &name, const std
                                            "nenhum campo de %2.")
                                 .arg(name, objectName().isEmpty() ? QStringLiteral("a consulta") : objectName()));
     if (field->isCalculated())
-        return {field->dataType(), field->value()};
+        throw DatabaseError(QStringLiteral("Campo calculado '%1' não pode ser usado nas instruções de atualização.")
+                                .arg(field->fieldName()));
     return {field->dataType(), newValues.empty() ? QVariant() : newValues[std::size_t(field->column())]};
 }
 
