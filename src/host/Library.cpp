@@ -2,9 +2,11 @@
 
 #include "db/Conversions.h"
 #include "db/Query.h"
+#include "db/Session.h"
 #include "host/DataModule_Library.h"
 #include "host/RegisterWindowFactory.h"
 #include "host/Rotinas.h"
+#include "ui/ControlsLocalizer.h"
 #include "ui/Dialogs.h"
 
 #include <QApplication>
@@ -27,10 +29,11 @@ struct State {
     ui::ExceptionHandler sessionExceptionHandler;
 };
 
+// Never destroyed: unload() may run while the process's statics are being destroyed.
 State &state()
 {
-    static State s;
-    return s;
+    static State *s = new State;
+    return *s;
 }
 
 // The QApplication the library's forms live in: the host's, or one of the library's own
@@ -94,6 +97,11 @@ void load()
     if (s.loaded)
         return;
     ensureApplication();
+    // What unload() touches exists from here on, so that it outlives whatever is created
+    // after the load block (statics go in the reverse order they came).
+    ui::exceptionHandler();
+    ui::ControlsLocalizer::installed();
+    db::Session::instance();
     // The shared instances, each owned by the library, in their order: the search dialogs
     // and the report search dialog, the error form, then the session data module. Dates are
     // "dd/mm/yyyy" throughout the library (db/Conversions.h): there is no locale to change.
@@ -174,13 +182,19 @@ void exit()
     TDataModule_Library *module = DataModule_Library;
     DataModule_Library = nullptr;
     delete module;
+    // Finished: an export called after this finds the library loaded anew.
+    state().loaded = false;
 }
 
 void unload()
 {
     State &s = state();
-    for (qsizetype i = s.owned.size() - 1; i >= 0; --i)
-        delete s.owned[i].data();
+    // Widgets can only go while their QApplication exists; once the host has destroyed its
+    // own, the process is ending and they go with it.
+    if (QCoreApplication::instance()) {
+        for (qsizetype i = s.owned.size() - 1; i >= 0; --i)
+            delete s.owned[i].data();
+    }
     s.owned.clear();
     F_PropriedadeRural = nullptr;
     DataModule_Library = nullptr;

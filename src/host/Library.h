@@ -23,8 +23,9 @@ class QObject;
 
 namespace host::library {
 
-// The load block; later calls do nothing. Throws when the host runs a QCoreApplication that
-// is not a QApplication (the library's forms cannot live there).
+// The load block; later calls do nothing until exit() has finished the library. Throws when
+// the host runs a QCoreApplication that is not a QApplication (the library's forms cannot
+// live there).
 void load();
 bool loaded();
 
@@ -42,12 +43,13 @@ void dbSync(PGconn *handle);
 void showRegister(bool modal);
 
 // LibExit: frees the shared instances that the library frees itself, clearing each global
-// reference before freeing it.
+// reference before freeing it. The library is finished: an export called afterwards runs the
+// load block again.
 void exit();
 
 // The library is going: frees every object the library still owns (register forms left
-// open, the shared instances exit() does not free) and the QApplication when the library
-// created it.
+// open, the shared instances exit() does not free) while a QApplication exists to free them
+// in, then the QApplication when the library created it.
 void unload();
 
 // Objects owned by the library as a whole ("the application object"), deleted by unload()

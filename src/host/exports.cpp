@@ -10,14 +10,19 @@
 
 namespace {
 
-// Runs as the host unloads the plug-in (dlclose), or at the host's exit if it never does.
+// Frees what the library still owns when the host unloads it (dlclose), or at the host's exit
+// when the library stays loaded till then.
 struct Unloader {
-    ~Unloader()
-    {
-        if (host::library::loaded())
-            host::library::unload();
-    }
-} unloader;
+    ~Unloader() { host::library::unload(); }
+};
+
+// The load block, once per load of the library (again after LibExit).
+void loadBlock()
+{
+    host::library::load();
+    // Constructed after everything the load block creates, so that it is destroyed first.
+    static Unloader unloader;
+}
 
 PGconn *hostHandle(const VornaHostConnection *connection)
 {
@@ -34,13 +39,13 @@ extern "C" {
 
 VORNA_PLUGIN_EXPORT void DBSync(void *, const VornaHostConnection *connection, void *)
 {
-    host::library::load();
+    loadBlock();
     host::library::dbSync(hostHandle(connection));
 }
 
 VORNA_PLUGIN_EXPORT void Ex_F_PropriedadeRural(void *, unsigned char modal)
 {
-    host::library::load();
+    loadBlock();
     host::library::showRegister(modal != 0);
 }
 
