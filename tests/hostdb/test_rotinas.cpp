@@ -248,6 +248,7 @@ TEST(RolePassword, OnlyTheInstalledPasswordEnablesTheRole)
     const std::string password = "K7Q2M9X4ZP1R8T6W3Y5N0B2C4D6FH"; // 29 upper-case letters and digits
     const std::string check = "SELECT vorna.habilitar_papel($1)";
 
+    session.ok("SELECT vorna.definir_senha_papel(NULL)"); // whatever the test command installed
     auto before = session.fails(check, {password});
     EXPECT_EQ(before.sqlstate, "28000");
     EXPECT_NE(before.message.find("não tem senha definida"), std::string::npos) << before.message;
