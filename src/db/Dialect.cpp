@@ -179,6 +179,9 @@ private:
             out += QLatin1String("vorna.sys_context");
         } else if (name == QLatin1String("nvl") && nextIsOpenParen(chain.end)) {
             out += QLatin1String("COALESCE");
+        } else if (name == QLatin1String("user") && !nextIsOpenParen(chain.end)) {
+            // Oracle's USER is the login, also after the application role has been set.
+            out += QLatin1String("SESSION_USER");
         } else {
             if (name == QLatin1String("delete")) {
                 const std::size_t j = sql::nextSignificant(tokens, chain.end);

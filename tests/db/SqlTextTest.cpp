@@ -77,6 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
         DialectCase{"schema_routine_unchanged", "SELECT vorna_mat.cnpj(:cnpj) FROM DUAL",
                     "SELECT vorna_mat.cnpj(:cnpj) FROM DUAL"},
         DialectCase{"unknown_package_by_rule", "SELECT VORNA.PKG_NOVO.ROTINA(1)", "SELECT pkg_novo.rotina(1)"},
+        DialectCase{"user_is_the_login", "INSERT INTO t (usuario) VALUES (TRIM(USER))",
+                    "INSERT INTO t (usuario) VALUES (TRIM(SESSION_USER))"},
         DialectCase{"sysdate_and_sys_context", "SELECT SYSDATE Data, SYS_CONTEXT('USERENV','DB_NAME') FROM DUAL",
                     "SELECT vorna.sysdate() Data, vorna.sys_context('USERENV','DB_NAME') FROM DUAL"},
         DialectCase{"nextval", "SELECT VORNA_PEC.SQ_PROPRIEDADE_RURAL.NEXTVAL SEQUENCIAL FROM DUAL",
