@@ -5,6 +5,7 @@
 #include "db/Session.h"
 #include "host/DataModule_Library.h"
 #include "host/RegisterWindowFactory.h"
+#include "host/TF_Erro.h"
 #include "host/Rotinas.h"
 #include "ui/ControlsLocalizer.h"
 #include "ui/Dialogs.h"
@@ -105,6 +106,8 @@ void load()
     // The shared instances, each owned by the library, in their order: the search dialogs
     // and the report search dialog, the error form, then the session data module. Dates are
     // "dd/mm/yyyy" throughout the library (db/Conversions.h): there is no locale to change.
+    F_Erro = new TF_Erro;
+    adopt(F_Erro);
     DataModule_Library = new TDataModule_Library;
     adopt(DataModule_Library);
     s.loaded = true;
@@ -178,7 +181,11 @@ void showRegister(bool modal)
 
 void exit()
 {
-    // The search dialogs and the error form go first, in this order, before the data module.
+    // The search dialogs go first, then the error form and the data module. The report search
+    // dialog stays until the library is unloaded.
+    TF_Erro *erro = F_Erro;
+    F_Erro = nullptr;
+    delete erro;
     TDataModule_Library *module = DataModule_Library;
     DataModule_Library = nullptr;
     delete module;
@@ -197,6 +204,7 @@ void unload()
     }
     s.owned.clear();
     F_PropriedadeRural = nullptr;
+    F_Erro = nullptr;
     DataModule_Library = nullptr;
     ui::setExceptionHandler(nullptr);
     s.sessionExceptionHandler = nullptr;

@@ -57,9 +57,10 @@ QVariant Iif(const QVariant &condicao, const QVariant &seVerdadeiro, const QVari
 bool RegistroAlterado(const db::Query *query);
 
 // Enables or disables the controls under container (depth first, children before their
-// container): line edits become read-only or writable and keep their enabled state; other edits
-// (memos, spin, numeric and date edits), buttons, check and radio buttons, radio groups, combo
-// boxes and grids get the flag as their enabled state; other widgets are left alone.
+// container): plain and data-aware line edits become read-only or writable and keep their
+// enabled state; other edits (memos, numeric, spin and date edits), push and tool buttons,
+// check boxes, radio groups, combo boxes and grids get the flag as their enabled state; other
+// widgets (labels, panels, a radio button on its own) are left alone.
 void HabilitaControles(QWidget *container, bool habilitado);
 // Lays the tool bar's shown children out left to right in the order of their "Tag" property
 // (0, 1, … up to the number of children − 1; the first child holding a tag wins); children with

@@ -1,6 +1,10 @@
 // Routines over a screen's controls.
 #include "host/Rotinas.h"
 
+#include "ui/NumEdit.h"
+#include "ui/data/DBDateEdit.h"
+#include "ui/data/DBRadioGroup.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -28,37 +32,51 @@ std::vector<QWidget *> childWidgets(QWidget *parent)
     return widgets;
 }
 
-// Controls whose inner widgets (a combo box's editor, a spin box's line, a view's viewport)
-// are part of the control itself and never screen controls of their own.
+// A plain or data-aware edit: a line edit that is neither a numeric edit nor a date edit
+// (those are edits of other kinds).
+bool isPlainEdit(QWidget *widget)
+{
+    return qobject_cast<QLineEdit *>(widget) && !qobject_cast<TNumEdit *>(widget)
+        && !qobject_cast<ui::DBDateEdit *>(widget);
+}
+
+// A radio group: the data-aware one, or a group box whose own buttons are radio buttons.
+bool isRadioGroup(QWidget *widget)
+{
+    if (qobject_cast<ui::DBRadioGroup *>(widget))
+        return true;
+    if (!qobject_cast<QGroupBox *>(widget))
+        return false;
+    for (QWidget *child : childWidgets(widget)) {
+        if (qobject_cast<QRadioButton *>(child))
+            return true;
+    }
+    return false;
+}
+
+// Controls whose inner widgets (a combo box's editor, a spin box's line, a view's viewport,
+// the buttons of a data-aware radio group) are part of the control itself and never screen
+// controls of their own.
 bool isCompositeControl(QWidget *widget)
 {
     return qobject_cast<QLineEdit *>(widget) || qobject_cast<QAbstractSpinBox *>(widget)
         || qobject_cast<QComboBox *>(widget) || qobject_cast<QAbstractItemView *>(widget)
         || qobject_cast<QPlainTextEdit *>(widget) || qobject_cast<QTextEdit *>(widget)
-        || qobject_cast<QAbstractButton *>(widget);
+        || qobject_cast<QAbstractButton *>(widget) || qobject_cast<ui::DBRadioGroup *>(widget);
 }
 
-// A radio group: a group box whose own buttons are radio buttons.
-bool isRadioGroup(QWidget *widget)
-{
-    if (!qobject_cast<QGroupBox *>(widget))
-        return false;
-    bool hasRadio = false;
-    for (QWidget *child : childWidgets(widget)) {
-        if (qobject_cast<QRadioButton *>(child))
-            hasRadio = true;
-    }
-    return hasRadio;
-}
-
-// Controls that follow the flag through their enabled state: every other edit (memos, spin,
-// numeric and date edits), buttons of every kind (push, tool, check and radio buttons),
-// radio groups, combo boxes and grids.
+// Controls that follow the flag through their enabled state: every other edit (memos,
+// numeric, spin and date edits), push and tool buttons, check boxes, radio groups, combo
+// boxes and grids. A radio button on its own is left alone; in a radio group it follows its
+// group.
 bool followsThroughEnabled(QWidget *widget)
 {
-    return qobject_cast<QPlainTextEdit *>(widget) || qobject_cast<QTextEdit *>(widget)
-        || qobject_cast<QAbstractSpinBox *>(widget) || qobject_cast<QAbstractButton *>(widget)
-        || qobject_cast<QComboBox *>(widget) || qobject_cast<QAbstractItemView *>(widget) || isRadioGroup(widget);
+    if (qobject_cast<QRadioButton *>(widget))
+        return false;
+    return qobject_cast<QLineEdit *>(widget) || qobject_cast<QPlainTextEdit *>(widget)
+        || qobject_cast<QTextEdit *>(widget) || qobject_cast<QAbstractSpinBox *>(widget)
+        || qobject_cast<QAbstractButton *>(widget) || qobject_cast<QComboBox *>(widget)
+        || qobject_cast<QAbstractItemView *>(widget) || isRadioGroup(widget);
 }
 
 } // namespace
@@ -70,8 +88,8 @@ void HabilitaControles(QWidget *container, bool habilitado)
     for (QWidget *child : childWidgets(container)) {
         if (!isCompositeControl(child) && !childWidgets(child).empty())
             HabilitaControles(child, habilitado);
-        if (auto *edit = qobject_cast<QLineEdit *>(child))
-            edit->setReadOnly(!habilitado);
+        if (isPlainEdit(child))
+            static_cast<QLineEdit *>(child)->setReadOnly(!habilitado);
         else if (followsThroughEnabled(child))
             child->setEnabled(habilitado);
     }

@@ -173,4 +173,34 @@ TEST(ConsisteIESearch, LoaderSearchOrderThenExecutableFolderNeverWorkingDirector
     }
 }
 
+#ifdef VORNA_TEST_REAL_CHECKER_DIR
+// The system's own checker, found through the loader's search path under its own name.
+TEST(ConsisteIEChecker, RealRegistrations)
+{
+    const struct {
+        const char *inscricao;
+        const char *uf;
+        const char *expected;
+    } cases[] = {
+        {"110.042.490.114", "SP", "result 0"},
+        {"110.042.490.115", "SP", "result 1"},
+        {"ISENTO", "SP", "result 0"},
+        {"isento", "SP", "result 1"},
+        {"110.042.490.114", "XX", "result 1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.inscricao);
+        QProcess probe;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral(VORNA_TEST_REAL_CHECKER_DIR));
+        probe.setProcessEnvironment(environment);
+        probe.start(QStringLiteral(VORNA_TEST_CHECKER_PROBE),
+                    {QStringLiteral("-"), QString::fromUtf8(c.inscricao), QString::fromUtf8(c.uf)});
+        ASSERT_TRUE(probe.waitForFinished(60000));
+        EXPECT_EQ(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), QString::fromUtf8(c.expected))
+            << probe.readAllStandardError().toStdString();
+    }
+}
+#endif
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "db/Session.h"
 #include "host/DataModule_Library.h"
 #include "host/RegisterWindowFactory.h"
+#include "host/TF_Erro.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -159,7 +160,12 @@ TEST_F(DBSyncTest, FailuresReachTheHost)
 TEST_F(DBSyncTest, LibExitFreesTheDataModuleButNotTheHostConnection)
 {
     host::library::dbSync(m_host);
+    ASSERT_NE(host::F_Erro, nullptr);
+    EXPECT_FALSE(host::F_Erro->isVisible());
+    const QPointer<QDialog> erro = host::F_Erro;
     host::library::exit();
+    EXPECT_EQ(host::F_Erro, nullptr);
+    EXPECT_TRUE(erro.isNull());
     EXPECT_EQ(host::DataModule_Library, nullptr);
     EXPECT_EQ(db::Session::instance().findDatabase(QStringLiteral("Data_Base")), nullptr);
     EXPECT_EQ(hostScalar("SELECT 1"), "1");

@@ -1,5 +1,12 @@
 // HabilitaControles and AlinhaBotoes over real widgets.
 #include "host/Rotinas.h"
+#include "ui/NumEdit.h"
+#include "ui/data/DBCheckBox.h"
+#include "ui/data/DBDateEdit.h"
+#include "ui/data/DBEdit.h"
+#include "ui/data/DBLookupComboBox.h"
+#include "ui/data/DBMemo.h"
+#include "ui/data/DBRadioGroup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,6 +52,15 @@ struct Form {
         make<QLabel>(&root, "Label1");
         auto *radioGroup = make<QGroupBox>(&root, "RG_Tipo");
         make<QRadioButton>(radioGroup, "RB_Fisica");
+        make<QRadioButton>(&root, "RB_Sozinho");
+        make<TNumEdit>(&root, "NE_Codigo");
+        make<ui::DBEdit>(&root, "DBEdit1");
+        make<ui::DBDateEdit>(&root, "DBDateEdit1");
+        auto *dbRadioGroup = make<ui::DBRadioGroup>(&root, "DBRadioGroup1");
+        dbRadioGroup->setItems({QStringLiteral("Criação"), QStringLiteral("Confinamento")});
+        make<ui::DBMemo>(&root, "DBMemo1");
+        make<ui::DBLookupComboBox>(&root, "DBLookupComboBox1");
+        make<ui::DBCheckBox>(&root, "DBCheckBox1");
         auto *panel = make<QWidget>(&root, "Panel1");
         auto *box = make<QGroupBox>(panel, "GB_Endereco");
         make<QLineEdit>(box, "Edit2");
@@ -72,7 +88,15 @@ TEST(HabilitaControles, EachKindOfControl)
         {"LC_Cidade", false, {}},
         {"cxGrid1", false, {}},
         {"RG_Tipo", false, {}},
-        {"RB_Fisica", false, {}},
+        {"RB_Fisica", true, {}},   // follows its group
+        {"RB_Sozinho", true, {}},  // a radio button on its own is left alone
+        {"NE_Codigo", false, {}},  // the numeric edit is an edit of another kind
+        {"DBEdit1", true, true},
+        {"DBDateEdit1", false, {}},
+        {"DBRadioGroup1", false, {}},
+        {"DBMemo1", false, {}},
+        {"DBLookupComboBox1", false, {}},
+        {"DBCheckBox1", false, {}},
         {"B_Cep", false, {}},
         {"Label1", true, {}},      // other kinds are left alone
         {"Label2", true, {}},
@@ -88,11 +112,15 @@ TEST(HabilitaControles, EachKindOfControl)
             SCOPED_TRACE(control.name);
             QWidget *widget = form.child(control.name);
             ASSERT_NE(widget, nullptr);
-            EXPECT_EQ(!widget->testAttribute(Qt::WA_Disabled), habilitado ? true : control.ownEnabled);
+            EXPECT_EQ(!widget->testAttribute(Qt::WA_ForceDisabled), habilitado ? true : control.ownEnabled);
             if (control.readOnly) {
                 EXPECT_EQ(static_cast<QLineEdit *>(widget)->isReadOnly(), habilitado ? false : *control.readOnly);
             }
         }
+        // A radio group's buttons follow the group.
+        EXPECT_EQ(form.child("RB_Fisica")->isEnabled(), habilitado);
+        for (QRadioButton *item : form.child("DBRadioGroup1")->findChildren<QRadioButton *>())
+            EXPECT_EQ(item->isEnabled(), habilitado);
         // The combo box's own editor is part of the combo box, not a control of the form.
         EXPECT_FALSE(static_cast<QComboBox *>(form.child("LC_Cidade"))->lineEdit()->isReadOnly());
         // The date edit's inner line is its own business too.

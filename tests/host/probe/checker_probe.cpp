@@ -1,5 +1,5 @@
 // checker_probe LIBRARY NUMBER STATE: runs ConsisteIE once with the checker loaded under the
-// file name LIBRARY and prints "result N" or "error MESSAGE". No QCoreApplication exists, as in
+// file name LIBRARY ("-": the checker's own name) and prints "result N" or "error MESSAGE". No QCoreApplication exists, as in
 // a host that has not created one yet.
 #include "host/ConsisteIE.h"
 
@@ -12,7 +12,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: checker_probe LIBRARY NUMBER STATE\n");
         return 2;
     }
-    host::checker::setLibraryFileName(QString::fromLocal8Bit(argv[1]));
+    if (QLatin1String(argv[1]) != QLatin1String("-"))
+        host::checker::setLibraryFileName(QString::fromLocal8Bit(argv[1]));
     try {
         const int result = host::ConsisteIE(QString::fromUtf8(argv[2]), QString::fromUtf8(argv[3]));
         std::printf("result %d\n", result);
