@@ -56,9 +56,8 @@ std::unique_ptr<QImage> LogotipoEmpresa()
 
 QString UsuarioAtual()
 {
-    // The user who logged in, also after the application role has been set.
     db::Query query;
-    query.setSql(QStringLiteral("SELECT SESSION_USER AS \"USER\" FROM DUAL"));
+    query.setSql(QStringLiteral("SELECT USER \"USER\" FROM DUAL"));
     query.open();
     return query.fieldByName(QStringLiteral("USER"))->asString();
 }
