@@ -76,6 +76,24 @@ TEST_F(UiDataGrid, CurrentRowFollowsTheDatasetAndTheDatasetFollowsTheGrid)
     EXPECT_EQ(t.table.recNo(), 1);
 }
 
+TEST_F(UiDataGrid, EnterGoesOnToTheForm)
+{
+    struct Catcher : QObject {
+        int enters = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Return)
+                ++enters;
+            return false;
+        }
+    } catcher;
+    window.form.installEventFilter(&catcher);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(catcher.enters, 1);
+    EXPECT_EQ(t.table.state(), DataSetState::Browse);
+}
+
 TEST_F(UiDataGrid, InsertsAndDeletesOfTheDatasetShowInTheGrid)
 {
     t.table.setRecNo(3);
@@ -141,6 +159,10 @@ TEST_F(UiDataGrid, TypingInACellEditsTheRowAndLeavingTheRowPostsIt)
     t.table.setRecNo(2);
     grid->setFocus();
     grid->setCurrentIndex(grid->model()->index(1, 1));
+    QStringList leftWith; // the cell's field as a column-exit handler reads it
+    QObject::connect(grid, &ui::DBGrid::columnExited, [&](int column) {
+        leftWith << grid->dataModel()->fieldOf(column)->asString();
+    });
     // The first key opens the cell's editor; the others go to it.
     for (const QChar c : QStringLiteral("BETO"))
         QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
@@ -148,6 +170,7 @@ TEST_F(UiDataGrid, TypingInACellEditsTheRowAndLeavingTheRowPostsIt)
     EXPECT_NE(QApplication::focusWidget(), grid);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(t.field("NOME")->asString(), QStringLiteral("BETO"));
+    EXPECT_EQ(leftWith, QStringList{QStringLiteral("BETO")});
     EXPECT_EQ(t.table.state(), DataSetState::Edit);
     QTest::keyClick(grid, Qt::Key_Down);
     EXPECT_EQ(t.table.state(), DataSetState::Browse);
@@ -276,6 +299,36 @@ TEST_F(UiDataGrid, FooterSummariesCoverEveryRow)
     EXPECT_EQ(grid->footerText(0), QStringLiteral("Total:5"));
     t.table.close();
     EXPECT_EQ(grid->footerText(0), QString());
+}
+
+TEST_F(UiDataGrid, TheFooterNeverCoversTheLastRow)
+{
+    for (int i = 7; i <= 80; ++i)
+        t.addRow({i, QStringLiteral("MAIS"), 1.0, QDate(2024, 3, 1), QStringLiteral("L")});
+    t.table.first();
+    grid->column(0).footerKind = ui::FooterKind::Count;
+    grid->setFooterVisible(true);
+    QApplication::processEvents();
+    const auto *footer = grid->findChild<ui::GridFooter *>();
+    ASSERT_TRUE(footer && footer->isVisible());
+    const auto bottomOf = [&](int row) {
+        return grid->viewport()->y() + grid->visualRect(grid->model()->index(row, 0)).bottom();
+    };
+
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(grid->currentIndex().row(), 79);
+    EXPECT_LT(bottomOf(79), footer->y());
+
+    grid->verticalScrollBar()->setValue(0);
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    EXPECT_LT(bottomOf(79), footer->y());
+
+    // A smaller window keeps the current row in sight above the footer.
+    window.form.resize(window.form.width(), window.form.height() - 70);
+    QApplication::processEvents();
+    EXPECT_LT(bottomOf(79), footer->y());
+    EXPECT_EQ(grid->footerText(0), QStringLiteral("80"));
 }
 
 TEST_F(UiDataGrid, BandHeaderHasTwoRowsAndBandsAreNotTitles)

@@ -282,6 +282,12 @@ bool DBGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
     return QTableView::edit(index, trigger, event);
 }
 
+void DBGrid::keyboardSearch(const QString &)
+{
+    // Letters typed on a cell that cannot be edited do not jump to other rows: that would
+    // read every row fetched, and the system's grids do not search by typing.
+}
+
 // ---- headers -----------------------------------------------------------------------------
 
 void DBGrid::sectionClicked(int logical)
@@ -329,7 +335,6 @@ void DBGrid::setFooterVisible(bool visible)
 {
     m_footerVisible = visible;
     m_footer->setVisible(visible);
-    setContentsMargins(0, 0, 0, visible ? m_footer->sizeHint().height() : 0);
     invalidateFooter();
     updateGeometries();
 }
@@ -409,19 +414,95 @@ void DBGrid::computeFooter() const
     m_computingFooter = false;
 }
 
+int DBGrid::footerHeight() const
+{
+    return m_footerVisible ? m_footer->sizeHint().height() : 0;
+}
+
 void DBGrid::placeFooter()
 {
     if (!m_footerVisible)
         return;
-    const QRect inner = contentsRect();
-    const int height = m_footer->sizeHint().height();
-    m_footer->setGeometry(viewport()->geometry().left(), inner.bottom() + 1, viewport()->width(), height);
+    // The footer lies over the bottom of the rows' area, above the horizontal scroll bar;
+    // the vertical scroll range leaves room for it.
+    const QRect area = viewport()->geometry();
+    const int height = footerHeight();
+    m_footer->setGeometry(area.left(), area.bottom() - height + 1, area.width(), height);
+    m_footer->raise();
 }
 
 void DBGrid::updateGeometries()
 {
+    // The view's own range is shorter than the one with the footer: a position beyond it
+    // is clipped there first and put back below.
+    const int before = verticalScrollBar()->value();
     QTableView::updateGeometries();
+    if (m_footerVisible) {
+        const int rowHeight = std::max(1, verticalHeader()->defaultSectionSize());
+        const int usable = std::max(rowHeight, viewport()->height() - footerHeight());
+        const int rows = m_model->rowCount();
+        QScrollBar *bar = verticalScrollBar();
+        if (verticalScrollMode() == QAbstractItemView::ScrollPerItem) {
+            const int fitting = std::max(1, usable / rowHeight);
+            bar->setRange(0, std::max(0, rows - fitting));
+            bar->setPageStep(fitting);
+        } else {
+            bar->setRange(0, std::max(0, rows * rowHeight - usable));
+            bar->setPageStep(usable);
+        }
+        if (before > bar->value())
+            bar->setValue(std::min(before, bar->maximum()));
+        keepLastRowAboveFooter();
+    }
     placeFooter();
+    // The current record stays in sight when the rows' area changes height, as the grid
+    // always shows it.
+    const int height = viewport()->height();
+    if (height != m_rowsAreaHeight) {
+        m_rowsAreaHeight = height;
+        if (currentIndex().isValid())
+            scrollTo(currentIndex());
+    }
+}
+
+void DBGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    keepLastRowAboveFooter();
+}
+
+void DBGrid::keepLastRowAboveFooter()
+{
+    // At the end of its range the view puts the last row at the bottom of the rows' area,
+    // under the footer; the rows stop where the footer begins instead.
+    if (!m_footerVisible || verticalScrollMode() != QAbstractItemView::ScrollPerItem)
+        return;
+    const QScrollBar *bar = verticalScrollBar();
+    if (bar->maximum() <= 0 || bar->value() != bar->maximum() || bar->value() >= m_model->rowCount())
+        return;
+    const int wanted = verticalHeader()->sectionPosition(bar->value());
+    if (verticalHeader()->offset() != wanted) {
+        verticalHeader()->setOffset(wanted);
+        viewport()->update();
+    }
+}
+
+void DBGrid::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    QTableView::scrollTo(index, hint);
+    if (!m_footerVisible || !index.isValid())
+        return;
+    // Pixels of the row under the footer.
+    const int hidden = visualRect(index).bottom() + 1 - (viewport()->height() - footerHeight());
+    if (hidden <= 0)
+        return;
+    QScrollBar *bar = verticalScrollBar();
+    if (verticalScrollMode() == QAbstractItemView::ScrollPerItem) {
+        const int rowHeight = std::max(1, verticalHeader()->defaultSectionSize());
+        bar->setValue(bar->value() + (hidden + rowHeight - 1) / rowHeight);
+    } else {
+        bar->setValue(bar->value() + hidden);
+    }
 }
 
 void DBGrid::paintEvent(QPaintEvent *event)

@@ -122,7 +122,12 @@ protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent *event) override;
+
+public:
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    void keyboardSearch(const QString &search) override;
 
 private:
     friend class GridFooter;
@@ -134,6 +139,8 @@ private:
     void invalidateFooter();
     void computeFooter() const;
     void placeFooter();
+    int footerHeight() const;
+    void keepLastRowAboveFooter();
     void focusChanged(QWidget *old, QWidget *now);
     void leaving();
     int firstVisibleColumn() const;
@@ -151,6 +158,7 @@ private:
     mutable bool m_footerDirty = true;
     mutable bool m_computingFooter = false;
     bool m_footerScheduled = false;
+    int m_rowsAreaHeight = -1;
     mutable QStringList m_footerTexts;
 };
 
