@@ -26,7 +26,9 @@
 // The base supplies the tool bar and its context menu, the user's permissions (read at
 // every showing), the enabling of the buttons (after MainTable opens, posts or deletes),
 // the exchange with the filter dialog, the printable listing and re-ordering by column
-// title. Every handler runs under the action guard.
+// title. Every handler runs under the action guard. A register that needs MainTable's
+// after-open, after-post or after-delete event too keeps the base's handler and calls it
+// from its own.
 #include <QDialog>
 #include <QString>
 
