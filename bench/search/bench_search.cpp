@@ -7,11 +7,12 @@
 // final statement with PQexec and reading the first screenful of rows.
 //
 // Each run of each side happens in a child process of its own, so that each side's peak
-// memory is its own: the growth of VmHWM over the resident size after the side's set-up
+// memory is its own: the growth of VmHWM (started afresh) over the resident size after the side's set-up
 // (connection; for the dialog side also the QApplication, the shared dialogs, and a stand-in
 // for the register window already painted, as it is when the user presses F3). Three runs per
 // side, medians reported. Prints "name: value" lines; ratios are the dialog over raw libpq.
 //
+// VORNA_BENCH_SCREENSHOT=file.png saves the dialog as it was painted (with VORNA_BENCH_SIDE).
 // VORNA_BENCH_COLD=1 leaves the stand-in window out, so that the dialog side also pays for
 // the first painting of any widget in the process (fonts, style).
 #include "db/Database.h"
@@ -24,6 +25,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -72,6 +74,14 @@ long statusKb(const char *key)
     return 0;
 }
 
+// Starts the peak resident size afresh from the current size (Linux 4.0 and later), so that
+// what the set-up touched and let go does not count as the side's peak.
+void resetPeak()
+{
+    std::ofstream clearRefs("/proc/self/clear_refs");
+    clearRefs << "5";
+}
+
 PGconn *connectOrDie(const char *conninfo)
 {
     PGconn *conn = PQconnectdb(conninfo);
@@ -93,6 +103,12 @@ QString finalStatement()
 
 using Clock = std::chrono::steady_clock;
 
+bool coldGui()
+{
+    const char *cold = std::getenv("VORNA_BENCH_COLD");
+    return cold && *cold && std::strcmp(cold, "0") != 0;
+}
+
 double since(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
@@ -102,6 +118,7 @@ Sample runRaw(const char *conninfo)
 {
     PGconn *conn = connectOrDie(conninfo);
     const QByteArray sql = finalStatement().toUtf8();
+    resetPeak();
     const long startKb = statusKb("VmRSS");
     Sample sample;
     sample.baseMb = startKb / 1024.0;
@@ -143,7 +160,7 @@ Sample runDialog(const char *conninfo)
 
         // The register window the user pressed F3 in, already on the screen.
         QWidget registerWindow;
-        if (!std::getenv("VORNA_BENCH_COLD")) {
+        if (!coldGui()) {
             auto *layout = new QVBoxLayout(&registerWindow);
             layout->addWidget(new QLineEdit(&registerWindow));
             layout->addWidget(new QTableView(&registerWindow));
@@ -152,13 +169,16 @@ Sample runDialog(const char *conninfo)
             registerWindow.grab();
         }
 
+        resetPeak();
         const long startKb = statusKb("VmRSS");
         sample.baseMb = startKb / 1024.0;
         TF_PesquisaGlobal5 *form = F_PesquisaGlobal5;
         Clock::time_point start;
         QTimer::singleShot(0, form, [&] {
-            form->grab();
+            const QPixmap painted = form->grab();
             sample.seconds = since(start);
+            if (const char *path = std::getenv("VORNA_BENCH_SCREENSHOT"))
+                painted.save(QString::fromLocal8Bit(path));
             sample.rows = form->DBGrid1->model()->rowCount();
             // The raw side runs the very text the dialog sent.
             sample.ok = db::dialect::toPostgres(form->Query->sqlText()) == finalStatement();
@@ -244,7 +264,7 @@ int main(int argc, char **argv)
         rawRows = raw.rows;
     }
     std::printf("runs: %d\n", kRuns);
-    std::printf("warm_gui: %s\n", std::getenv("VORNA_BENCH_COLD") ? "no" : "yes");
+    std::printf("warm_gui: %s\n", coldGui() ? "no" : "yes");
     std::printf("raw_rows_read: %d\n", rawRows);
     std::printf("dialog_rows_in_grid: %d\n", dialogRows);
     std::printf("raw_time_s: %.4f\n", median(rawTime));
