@@ -52,8 +52,8 @@ QMenu *PopupMenuKeys::popupMenu(QWidget *widget) const
 QKeySequence PopupMenuKeys::keyOf(const QKeyEvent *event)
 {
     int key = event->key();
-    if (key == Qt::Key_Enter)
-        key = Qt::Key_Return;
+    if (key == Qt::Key_Return)
+        key = Qt::Key_Enter;
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     return QKeySequence(QKeyCombination(modifiers, Qt::Key(key)));
 }

@@ -34,7 +34,7 @@ public:
     // The item that a key pressed with `focus` focused runs; nullptr when none.
     QAction *actionFor(const QKeySequence &key, QWidget *focus) const;
 
-    // The key of an event as the menus write it: the keypad's Enter is Enter.
+    // The key of an event as the menus write it: Return and the keypad's Enter are both Enter.
     static QKeySequence keyOf(const QKeyEvent *event);
 
 protected:

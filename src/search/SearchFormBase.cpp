@@ -74,7 +74,7 @@ SearchFormBase::SearchFormBase(const QStringList &operators, QWidget *parent)
       OK1(nullptr),
       Cancela1(nullptr),
       PopupMenu2(new QMenu(this)),
-      Localizar1(addMenuItem(PopupMenu2, "Localizar1", QStringLiteral("Localizar"), QKeySequence(Qt::Key_Return))),
+      Localizar1(addMenuItem(PopupMenu2, "Localizar1", QStringLiteral("Localizar"), QKeySequence(Qt::Key_Enter))),
       m_panelLayout(new QHBoxLayout(Panel1)),
       m_menuKeys(new PopupMenuKeys(this))
 {
@@ -86,7 +86,7 @@ SearchFormBase::SearchFormBase(const QStringList &operators, QWidget *parent)
 
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->addSeparator();
-    OK1 = addMenuItem(PopupMenu1, "OK1", QStringLiteral("OK"), QKeySequence(Qt::Key_Return));
+    OK1 = addMenuItem(PopupMenu1, "OK1", QStringLiteral("OK"), QKeySequence(Qt::Key_Enter));
     Cancela1 = addMenuItem(PopupMenu1, "Cancela1", QStringLiteral("Cancela"), QKeySequence(Qt::Key_Escape));
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
 

@@ -51,7 +51,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent)
       Cancela1(nullptr),
       PopupMenu2(new QMenu(this)),
       Pesquisar2(search::addMenuItem(PopupMenu2, "Pesquisar2", QStringLiteral("&Localizar"),
-                                     QKeySequence(Qt::Key_Return))),
+                                     QKeySequence(Qt::Key_Enter))),
       m_menuKeys(new search::PopupMenuKeys(this))
 {
     setObjectName(QStringLiteral("F_PesquisaGlobal"));
@@ -63,7 +63,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent)
 
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->addSeparator();
-    OK1 = search::addMenuItem(PopupMenu1, "OK1", QStringLiteral("OK"), QKeySequence(Qt::Key_Return));
+    OK1 = search::addMenuItem(PopupMenu1, "OK1", QStringLiteral("OK"), QKeySequence(Qt::Key_Enter));
     Cancela1 = search::addMenuItem(PopupMenu1, "Cancela1", QStringLiteral("Cancela"), QKeySequence(Qt::Key_Escape));
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
 

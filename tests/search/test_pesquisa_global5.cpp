@@ -153,6 +153,8 @@ TEST_F(SearchTest, AcceptingReturnsTheResultFieldOfTheCurrentRow)
     TF_PesquisaGlobal5 *form = F_PesquisaGlobal5;
     const std::vector<std::pair<const char *, std::function<void()>>> ways{
         {"Enter on the grid", [&] { QTest::keyClick(form->DBGrid1, Qt::Key_Return); }},
+        {"the keypad's Enter on the grid",
+         [&] { QTest::keyClick(form->DBGrid1, Qt::Key_Enter, Qt::KeypadModifier); }},
         {"Enter on the field list",
          [&] {
              form->ComboBox1->setFocus();
