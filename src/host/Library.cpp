@@ -5,8 +5,9 @@
 #include "db/Session.h"
 #include "host/DataModule_Library.h"
 #include "host/RegisterWindowFactory.h"
-#include "host/TF_Erro.h"
 #include "host/Rotinas.h"
+#include "host/TF_Erro.h"
+#include "search/SearchDialogs.h"
 #include "ui/ControlsLocalizer.h"
 #include "ui/Dialogs.h"
 
@@ -106,6 +107,7 @@ void load()
     // The shared instances, each owned by the library, in their order: the search dialogs
     // and the report search dialog, the error form, then the session data module. Dates are
     // "dd/mm/yyyy" throughout the library (db/Conversions.h): there is no locale to change.
+    search::createSearchDialogs(&adopt);
     F_Erro = new TF_Erro;
     adopt(F_Erro);
     DataModule_Library = new TDataModule_Library;
@@ -183,6 +185,7 @@ void exit()
 {
     // The search dialogs go first, then the error form and the data module. The report search
     // dialog stays until the library is unloaded.
+    search::freeSearchDialogs();
     TF_Erro *erro = F_Erro;
     F_Erro = nullptr;
     delete erro;

@@ -7,6 +7,7 @@
 #include "host/DataModule_Library.h"
 #include "host/RegisterWindowFactory.h"
 #include "host/TF_Erro.h"
+#include "search/SearchDialogs.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -160,12 +161,18 @@ TEST_F(DBSyncTest, FailuresReachTheHost)
 TEST_F(DBSyncTest, LibExitFreesTheDataModuleButNotTheHostConnection)
 {
     host::library::dbSync(m_host);
-    ASSERT_NE(host::F_Erro, nullptr);
-    EXPECT_FALSE(host::F_Erro->isVisible());
-    const QPointer<QDialog> erro = host::F_Erro;
+    const QList<QPointer<QDialog>> shared{F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5, host::F_Erro};
+    for (const QPointer<QDialog> &dialog : shared) {
+        ASSERT_FALSE(dialog.isNull());
+        EXPECT_FALSE(dialog->isVisible()) << dialog->objectName().toStdString();
+    }
     host::library::exit();
+    EXPECT_EQ(F_PesquisaGlobal, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal2, nullptr);
+    EXPECT_EQ(F_PesquisaGlobal5, nullptr);
     EXPECT_EQ(host::F_Erro, nullptr);
-    EXPECT_TRUE(erro.isNull());
+    for (const QPointer<QDialog> &dialog : shared)
+        EXPECT_TRUE(dialog.isNull());
     EXPECT_EQ(host::DataModule_Library, nullptr);
     EXPECT_EQ(db::Session::instance().findDatabase(QStringLiteral("Data_Base")), nullptr);
     EXPECT_EQ(hostScalar("SELECT 1"), "1");
