@@ -387,7 +387,9 @@ void DataSetModel::fetchMore(const QModelIndex &parent)
     db::DataSet *ds = m_dataSet.data();
     if (parent.isValid() || !ds)
         return;
-    guarded([&] { ds->fetchMore(m_fetchBatch); });
+    // Each batch is at least half the rows there are, so that dragging the scroll bar to
+    // its end again and again reaches the end of a long result in a few steps.
+    guarded([&] { ds->fetchMore(std::max(m_fetchBatch, m_rows / 2)); });
 }
 
 // ---- following the dataset --------------------------------------------------------------

@@ -71,7 +71,8 @@ public:
     void setRowTextColor(RowColor color) { m_rowTextColor = std::move(color); }
     void setRowBackground(RowColor color) { m_rowBackground = std::move(color); }
 
-    // Rows asked of the dataset each time the view wants more.
+    // Rows asked of the dataset each time the view wants more (or half the rows already
+    // fetched, when that is more).
     int fetchBatch() const { return m_fetchBatch; }
     void setFetchBatch(int rows) { m_fetchBatch = std::max(1, rows); }
 
