@@ -218,12 +218,20 @@ void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, cons
 void GridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
-    if ((option->state & QStyle::State_Selected) && !m_grid->hasFocus()) {
-        const QVariant foreground = index.data(Qt::ForegroundRole);
-        if (foreground.canConvert<QBrush>()) {
-            option->palette.setBrush(QPalette::Active, QPalette::HighlightedText, foreground.value<QBrush>());
-            option->palette.setBrush(QPalette::Inactive, QPalette::HighlightedText, foreground.value<QBrush>());
-        }
+    if (!(option->state & QStyle::State_Selected) || m_grid->hasFocus())
+        return;
+    // Without the focus the current cell keeps its row's text colour (red for a blocked
+    // property) over a pale mark; the white-on-highlight look is the focused grid's.
+    const QColor base = option->palette.color(QPalette::Active, QPalette::Base);
+    const QColor mark = option->palette.color(QPalette::Active, QPalette::Highlight);
+    const QColor pale((mark.red() + 3 * base.red()) / 4, (mark.green() + 3 * base.green()) / 4,
+                      (mark.blue() + 3 * base.blue()) / 4);
+    const QVariant foreground = index.data(Qt::ForegroundRole);
+    const QBrush text = foreground.canConvert<QBrush>() ? foreground.value<QBrush>()
+                                                         : option->palette.brush(QPalette::Active, QPalette::Text);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        option->palette.setColor(group, QPalette::Highlight, pale);
+        option->palette.setBrush(group, QPalette::HighlightedText, text);
     }
 }
 
