@@ -242,7 +242,7 @@ TEST_F(CachedUpdates, ParameterNamingNoFieldIsAClearError)
 TEST_F(CachedUpdates, CommentOnlyStatementsKeepAnInMemoryList)
 {
     // The remembered filter criteria: a query over the dummy table that is never written.
-    exec(QStringLiteral("CREATE VIEW dual AS SELECT 'X'::varchar(1) AS dummy"));
+    // DUAL comes from the host database kit.
     db::UpdateSql comments;
     comments.modifySql() << QStringLiteral("/* inserido para permitir alterar */");
     comments.insertSql() << QStringLiteral("/* inserido para permitir inserir */");

@@ -153,13 +153,7 @@ TEST_F(Connection, TransactionsAndTheGuard)
 
 TEST_F(Connection, RoutinesThroughTheDialectMap)
 {
-    exec(QStringLiteral("CREATE SCHEMA pkg_vorna"));
-    exec(QStringLiteral("CREATE VIEW dual AS SELECT 'X'::varchar(1) AS dummy"));
-    exec(QStringLiteral("CREATE FUNCTION pkg_vorna.set_empresa(x numeric) RETURNS void LANGUAGE sql AS "
-                        "$$ SELECT set_config('pkg_vorna.empresa', x::text, false) $$"));
-    exec(QStringLiteral("CREATE FUNCTION pkg_vorna.get_empresa() RETURNS numeric LANGUAGE sql AS "
-                        "$$ SELECT coalesce(nullif(current_setting('pkg_vorna.empresa', true), ''), '1')::numeric $$"));
-
+    // The host database kit provides DUAL and the company routines (company 1 until set).
     db::Query q;
     q.sql() << QStringLiteral("select VORNA.PKG_VORNA.Get_Empresa EMPRESA from dual");
     q.open();
