@@ -226,25 +226,8 @@ void TF_DetailGrid5::ExcluiRegistro(db::Query &MTable, bool Pergunta, ui::MsgBut
     if (Retorno != ui::MsgButton::Yes)
         return;
     MainTable = &MTable;
-    db::Database &database = MainTable->database();
-    if (!database.inTransaction())
-        database.startTransaction();
-    try {
-        MainTable->deleteRecord();
-        MainTable->applyUpdates();
-        OnCommit(true);
-        if (database.inTransaction())
-            database.commit();
-    } catch (...) {
-        // The failure continues as it came; undoing it must not hide it.
-        ui::guarded([&] {
-            if (database.inTransaction())
-                database.rollback();
-            Cancela();
-        });
-        throw;
-    }
-    MainTable->commitUpdates();
+    // On failure the deleted row comes back into the query.
+    gravaEmTransacao([this] { MainTable->deleteRecord(); }, true, [this] { Cancela(); });
 }
 
 // Editing -----------------------------------------------------------------------------
@@ -261,22 +244,28 @@ void TF_DetailGrid5::Altera()
 
 void TF_DetailGrid5::Grava()
 {
+    // On failure back to edit with the user's values, so that the row can be corrected.
+    gravaEmTransacao([this] { MainTable->post(); }, false, [this] { Altera(); });
+}
+
+void TF_DetailGrid5::gravaEmTransacao(const std::function<void()> &change, bool exclusao,
+                                      const std::function<void()> &undo)
+{
     db::Database &database = MainTable->database();
     if (!database.inTransaction())
         database.startTransaction();
     try {
-        MainTable->post();
+        change();
         MainTable->applyUpdates();
-        OnCommit(false);
+        OnCommit(exclusao);
         if (database.inTransaction())
             database.commit();
     } catch (...) {
-        // Back to edit with the user's values, so that the row can be corrected; the failure
-        // continues as it came, also if undoing it fails.
+        // The failure continues as it came, also if undoing it fails.
         ui::guarded([&] {
             if (database.inTransaction())
                 database.rollback();
-            Altera();
+            undo();
         });
         throw;
     }

@@ -164,6 +164,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Runs one change of MainTable (a post or a delete) with its applied updates and OnCommit in
+    // one transaction; on failure rolls back, runs `undo` and lets the failure continue.
+    void gravaEmTransacao(const std::function<void()> &change, bool exclusao, const std::function<void()> &undo);
     void LePermissoes();
     void ShowModal();
     // The PopupMenu2 item a key runs with the focus on `target`; nullptr when none.
