@@ -40,6 +40,7 @@ void PageRenderer::render(QPainter &painter, const Page &page, double ppm, QPoin
         return QRectF(origin.x() + r.left() * ppm, origin.y() + r.top() * ppm, r.width() * ppm, r.height() * ppm);
     };
 
+    const bool lowResolution = ppm * 25.4 < 300;
     int currentFont = -1;
     QColor currentColor;
     for (const PageItem &item : page.items) {
@@ -57,14 +58,17 @@ void PageRenderer::render(QPainter &painter, const Page &page, double ppm, QPoin
             }
             QString text = item.text;
             double x = item.rect.left();
-            if (item.pageCountMark) {
+            const bool marked = item.pageCountMark;
+            if (marked)
                 text.replace(QChar(kPageCountMark), pageCount > 0 ? QString::number(pageCount) : QStringLiteral("?"));
+            // Right and centred texts are placed again with the device's own widths where
+            // the text was replaced, and on screens, whose hinted widths differ.
+            if (item.align != Qt::AlignLeft && (marked || lowResolution)) {
                 const double width = painter.fontMetrics().horizontalAdvance(text) / ppm;
-                const double oldWidth = item.rect.width();
-                if (item.clip.right() - item.rect.right() < 0.01 && item.rect.left() > item.clip.left() + 0.01)
-                    x = item.rect.right() - width; // right-aligned
-                else if (item.rect.left() > item.clip.left() + 0.01)
-                    x = item.rect.left() + (oldWidth - width) / 2; // centred
+                if (item.align == Qt::AlignRight)
+                    x = item.clip.right() - width;
+                else
+                    x = item.clip.left() + (item.clip.width() - width) / 2;
             }
             const QPointF baseline(origin.x() + x * ppm, origin.y() + (item.rect.top() + item.ascent) * ppm);
             if (item.clipped) {

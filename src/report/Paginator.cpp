@@ -331,10 +331,14 @@ struct Paginator::Impl {
         item.clip = box;
         const double width = info.metrics.horizontalAdvance(line) * kMmPerDot;
         double x = box.left();
-        if (e.alignment & Qt::AlignRight)
+        item.align = Qt::AlignLeft;
+        if (e.alignment & Qt::AlignRight) {
             x = box.right() - width;
-        else if (e.alignment & Qt::AlignHCenter)
+            item.align = Qt::AlignRight;
+        } else if (e.alignment & Qt::AlignHCenter) {
             x = box.left() + (box.width() - width) / 2;
+            item.align = Qt::AlignHCenter;
+        }
         item.rect = QRectF(x, lineTop, width, info.lineHeight);
         item.pageCountMark = line.contains(QChar(kPageCountMark));
         if (width > box.width() + kEpsilon || lineTop + info.lineHeight > box.bottom() + 0.5 * info.lineHeight)

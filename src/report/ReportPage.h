@@ -29,6 +29,8 @@ struct PageItem {
     int font = 0;        // index into Page::fonts
     double ascent = 0;   // mm
     QColor color;
+    // The text's alignment in its element's box `clip` (horizontal flags only).
+    Qt::Alignment align = Qt::AlignLeft;
     // The text is wider than its element: drawn clipped to clip.
     bool clipped = false;
     QRectF clip;
