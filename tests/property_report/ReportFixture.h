@@ -2,6 +2,7 @@
 // The property report on a fresh test database with a handful of ranchers of its own (codes
 // 9001 to 9004, far from the kit's), the session's connection "Data_Base" adopting a handle to
 // it, and every message box going to a scripted Dialogs that fails the test unless expected.
+#include "PdfText.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 
@@ -11,13 +12,23 @@
 #include "db/Query.h"
 #include "ui/ActionGuard.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QEvent>
+#include <QPointer>
+#include <QPrinter>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -91,6 +102,57 @@ INSERT INTO vorna_pec.propriedade_rural_distancia (id_propriedade_rural_distanci
         .toStdString();
 }
 
+// The scripted dialogs, whose accepted printer dialog sends the print to a PDF file.
+class PrintToPdfDialogs : public vorna::test::ScriptedDialogs {
+public:
+    QString pdf;
+    bool printerDialog(QPrinter &printer) override
+    {
+        const bool accepted = ScriptedDialogs::printerDialog(printer);
+        if (accepted) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+        }
+        return accepted;
+    }
+};
+
+// Sees every modal dialog that is shown, runs the test's reaction inside the dialog's own loop and
+// rejects the dialog afterwards if the reaction left it open, so that no test hangs on it.
+class DialogSpy : public QObject {
+public:
+    DialogSpy() { qApp->installEventFilter(this); }
+    ~DialogSpy() override { qApp->removeEventFilter(this); }
+
+    // Object names (else class names) of the dialogs shown, in order.
+    QStringList shown;
+    // What to do with a dialog once its loop runs, by the name recorded in `shown`.
+    std::map<QString, std::function<void(QDialog &)>> reactions;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show)
+            return false;
+        // Modal dialogs only: the report form itself is a dialog shown without waiting.
+        auto *dialog = qobject_cast<QDialog *>(watched);
+        if (!dialog || !dialog->isWindow() || !(dialog->isModal() || dialog->testAttribute(Qt::WA_ShowModal)))
+            return false;
+        const QString name = dialog->objectName().isEmpty() ? QString::fromLatin1(dialog->metaObject()->className())
+                                                            : dialog->objectName();
+        shown.append(name);
+        QPointer<QDialog> target(dialog);
+        QTimer::singleShot(0, dialog, [this, target, name] {
+            const auto reaction = reactions.find(name);
+            if (target && reaction != reactions.end())
+                reaction->second(*target);
+            if (target && target->isVisible())
+                target->reject();
+        });
+        return false;
+    }
+};
+
 class ReportTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -121,7 +183,24 @@ protected:
         m_testDb.reset();
     }
 
-    vorna::test::ScriptedDialogs m_dialogs;
+    // Pictures of the pages of a PDF; kept in VORNA_TEST_PICTURES when set, for a person to
+    // look at, else in the test's folder.
+    void pictures(const QString &pdf, const QString &name)
+    {
+        const QByteArray keep = qgetenv("VORNA_TEST_PICTURES");
+        const QString folder = keep.isEmpty() ? m_folder.path() : QString::fromLocal8Bit(keep);
+        QDir().mkpath(folder);
+        const QString prefix = folder + QLatin1Char('/') + name;
+        pdfPictures(pdf, prefix);
+        const QFileInfo first(prefix + QStringLiteral("-1.png"));
+        EXPECT_TRUE(first.exists() && first.size() > 0) << first.filePath().toStdString();
+    }
+
+    // A file of the test's own folder.
+    QString outputFile(const QString &name) const { return m_folder.filePath(name); }
+
+    QTemporaryDir m_folder;
+    PrintToPdfDialogs m_dialogs;
     std::unique_ptr<vorna::test::TestDatabase> m_testDb;
     PGconn *m_conn = nullptr;
     std::unique_ptr<db::Database> m_database;
