@@ -133,8 +133,6 @@ void cabecalho(Report &r, NivelRelatorio nivel)
 void grupo(Report &r, NivelRelatorio nivel)
 {
     report::Group *g = r.addGroup(QStringLiteral("PECUARISTA"));
-    // A rancher whose properties go on over a page is named again at its top.
-    g->reprintHeaderOnNewPage = true;
     Band *gh = g->header();
     gh->addShape({0, 1, kLargura, 6.5});
     Label *l = gh->addLabel({2, 1.8, 25, 5}, QStringLiteral("Pecuarista"));

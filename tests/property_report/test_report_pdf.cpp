@@ -116,8 +116,8 @@ TEST_F(ReportPdfTest, EachReportPrintsTitleRangeGroupsAndValuesInOrder)
         const QString text = reporttest::pdfText(pdf);
         EXPECT_EQ(reporttest::missingInOrder(text, c.inOrder), QString()) << text.toStdString();
         EXPECT_EQ(reporttest::missingInOrder(text, rodape), QString()) << text.toStdString();
-        // The rancher without a rancher row never prints.
-        EXPECT_GE(reporttest::simplified(text).count(kGrupo1), 1);
+        // Each rancher's group once; the rancher without a rancher row never.
+        EXPECT_EQ(reporttest::simplified(text).count(kGrupo1), 1);
         EXPECT_FALSE(text.contains(QStringLiteral("FAZENDA ESQUECIDA")));
         EXPECT_FALSE(text.contains(QStringLiteral("DIRCEU")));
         pictures(pdf, QStringLiteral("relatorio%1").arg(c.nivel));
@@ -201,10 +201,10 @@ TEST_F(ReportPdfTest, ManyPropertiesGoOnOverPages)
     ASSERT_EQ(pages.size(), 2);
     for (int i = 0; i < pages.size(); ++i) {
         SCOPED_TRACE(testing::Message() << "página " << i + 1);
-        // Each page with its header, the rancher named again, and its footer.
+        // Each page with its header and its footer.
         EXPECT_EQ(reporttest::missingInOrder(pages[i], {QStringLiteral("Propriedades Rurais - Dados Gerais"),
                                                         QStringLiteral("Pecuarista : 9002 - BEATRIZ MOURA LIMA até"),
-                                                        QStringLiteral("Inscrição Produto"), kGrupo2,
+                                                        QStringLiteral("Inscrição Produto"),
                                                         QStringLiteral("Página: %1").arg(i + 1)}),
                   QString());
     }
