@@ -3,6 +3,8 @@
 #include "db/Errors.h"
 #include "report/ExportOpenFile.h"
 #include "report/ExportXlsx.h"
+#include "report/Report.h"
+#include "report/TF_RelatorioExportar.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
 #include "ui/EnterKey.h"
@@ -251,4 +253,29 @@ void TF_Print_Form5::AbrePlanilha(const QString &arquivo)
                                                      "OpenOffice.\nVerifique se algum destes softwares estão "
                                                      "instalado!"),
                                       ui::MsgType::Warning, ui::MsgButton::OK);
+}
+
+void TF_Print_Form5::exportar_pdf(report::Report &ppRelatorio, const QString &caminho)
+{
+    if (!podeSobrescrever(caminho))
+        return;
+    {
+        ui::WaitCursor wait;
+        // The report keeps the PDF device afterwards, as the engine's callers expect.
+        ppRelatorio.deviceType = report::DeviceType::PDFFile;
+        ppRelatorio.outputFileName = caminho;
+        ppRelatorio.showPrintDialog = false;
+        ppRelatorio.print();
+    }
+    ui::Dialogs::current().messageDlg(QStringLiteral("Relatório exportado com sucesso"), ui::MsgType::Information,
+                                      ui::MsgButton::OK);
+}
+
+void TF_Print_Form5::exportar_relatorio(db::DataSet &Q_Registro, report::Report &ppRelatorio, int NumeroTotalColunas)
+{
+    TF_RelatorioExportar dialog;
+    dialog.Q_Registro = &Q_Registro;
+    dialog.ppRelatorio = &ppRelatorio;
+    dialog.NumeroTotalColunas = NumeroTotalColunas;
+    dialog.exec();
 }
