@@ -4,6 +4,7 @@
 #include "report/ExportOpenFile.h"
 #include "report/ExportXlsx.h"
 #include "report/Report.h"
+#include "report/TF_Preview.h"
 #include "report/TF_RelatorioExportar.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
@@ -184,6 +185,14 @@ QPrinter &TF_Print_Form5::printer()
 bool TF_Print_Form5::B_ConfiguraClick()
 {
     return ui::Dialogs::current().printerDialog(printer());
+}
+
+void TF_Print_Form5::Preview(QObject *, report::Report &report)
+{
+    // A window of the application's for each preview, released when it returns, also on
+    // failure.
+    TF_Preview preview;
+    preview.Execute(report);
 }
 
 bool TF_Print_Form5::FormKeyPress(QWidget *target, QKeyEvent *event)
