@@ -202,6 +202,15 @@ bool TF_Print_Form5::FormKeyPress(QWidget *target, QKeyEvent *event)
     return ui::handleEnterKey(this, target, true);
 }
 
+void TF_Print_Form5::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 bool TF_Print_Form5::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType())

@@ -195,7 +195,7 @@ TEST_F(PrintForm, PendingTypingIsCommittedBeforeTheReport)
     EXPECT_FALSE(form.edit->hasFocus());
 }
 
-TEST_F(PrintForm, EnterMovesToTheNextField)
+TEST_F(PrintForm, EnterMovesToTheNextFieldAndEscStays)
 {
     ReportScreen form;
     auto *second = new QLineEdit(form.clientArea());
@@ -207,6 +207,8 @@ TEST_F(PrintForm, EnterMovesToTheNextField)
     QTest::keyClick(form.edit, Qt::Key_Return);
     EXPECT_TRUE(second->hasFocus());
     EXPECT_TRUE(form.isVisible()) << "Enter does not close the form";
+    QTest::keyClick(second, Qt::Key_Escape);
+    EXPECT_TRUE(form.isVisible()) << "nor does Esc: the form has no cancel button";
 }
 
 TEST_F(PrintForm, OpeningASavedSpreadsheet)
