@@ -6,6 +6,8 @@
 //
 // Pages are laid out as they are asked for: the first page shows at once; lastPage() and
 // pageCount() lay out the whole report.
+#include "report/ReportDocument.h"
+
 #include <QAbstractScrollArea>
 #include <QPixmap>
 #include <QPointer>

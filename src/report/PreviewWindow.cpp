@@ -21,8 +21,8 @@ PreviewWindow::PreviewWindow(Report &report, QWidget *parent)
     setObjectName(QStringLiteral("PreviewWindow"));
     setWindowTitle(report.title.isEmpty() ? tr("Visualização") : report.title);
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
-    setWindowState(windowState() | Qt::WindowMaximized);
     resize(979, 692);
+    setWindowState(windowState() | Qt::WindowMaximized);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -4,6 +4,7 @@
 #include "report/PageRenderer.h"
 #include "report/Paginator.h"
 #include "report/PreviewWindow.h"
+#include "report/ReportDocument.h"
 #include "ui/Dialogs.h"
 
 #include <QFileInfo>
@@ -348,6 +349,9 @@ bool Report::printWithDialog(QWidget *parent)
 void Report::preview(QWidget *parent)
 {
     PreviewWindow window(*this, parent);
+    // nothing to show (an empty list that prints nothing): no window
+    if (window.document()->isComplete() && window.document()->availablePages() == 0)
+        return;
     window.exec();
 }
 
