@@ -257,7 +257,7 @@ void TF_RPropriedadeRural::B_VisualizaClick(QObject *sender)
     }
     if (&relatorio != ppReport1.get())
         relatorio.deviceType = report::DeviceType::Screen;
-    relatorio.preview(this);
+    Preview(sender, relatorio);
 }
 
 void TF_RPropriedadeRural::q_PropriedadeRuralBeforeOpen()

@@ -188,8 +188,14 @@ TEST_F(ReportFormTest, VisualizaPreviewsAndImprimePrintsTheChosenReport)
     form->edtPecuaristaFinal->setValue(9003);
     form->rgImprimir->setItemIndex(1);
 
+    spy.reactions[QStringLiteral("F_Preview")] = [](QDialog &preview) {
+        QApplication::processEvents();
+        const QByteArray keep = qgetenv("VORNA_TEST_PICTURES");
+        if (!keep.isEmpty())
+            preview.grab().save(QString::fromLocal8Bit(keep) + QStringLiteral("/preview.png"));
+    };
     form->B_Visualiza->click();
-    ASSERT_EQ(spy.shown.size(), 1) << "no preview";
+    ASSERT_EQ(spy.shown, QStringList{QStringLiteral("F_Preview")}) << "no preview";
     EXPECT_TRUE(form->q_PropriedadeRural->active());
     EXPECT_EQ(form->ppReport2->deviceType, report::DeviceType::Screen);
 
