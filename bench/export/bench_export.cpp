@@ -5,7 +5,8 @@
 //
 //  (a) xlsx: exportar_excel2 of the print form over a query of 100,000 rows x 12 columns
 //      (numbers, a date, texts), from opening the query to the saved file, against libpq in
-//      single-row mode feeding libxlsxwriter (constant-memory mode) the very same cells.
+//      single-row mode feeding libxlsxwriter (constant-memory mode) the very same cells; and,
+//      for reference, against the same writer fed from one PQexec result.
 //  (b) pdf: the "Dados Gerais" property report of every rancher (the report form's own query
 //      and layout, through the report engine's PDF output), from opening the query to the
 //      written file, against libpq in single-row mode and QPdfWriter drawing the same lines
@@ -177,10 +178,11 @@ bool isDateType(Oid oid)
 
 // ---- (a) xlsx --------------------------------------------------------------------------------
 
-Sample runXlsxRaw(const char *conninfo)
+// Single-row mode (wholeResult false) or the whole result at once with PQexec (true).
+Sample xlsxRaw(const char *conninfo, bool wholeResult)
 {
     PGconn *conn = connectOrDie(conninfo);
-    const QString path = outputPath("xlsx_raw.xlsx");
+    const QString path = outputPath(wholeResult ? "xlsx_raw_pqexec.xlsx" : "xlsx_raw.xlsx");
     QFile::remove(path);
     const QByteArray file = path.toLocal8Bit();
     resetPeak();
@@ -198,8 +200,9 @@ Sample runXlsxRaw(const char *conninfo)
     lxw_format *dateTimeFormat = workbook_add_format(workbook);
     format_set_num_format(dateTimeFormat, "dd/mm/yyyy hh:mm:ss");
     std::vector<Oid> types;
-    const bool ok = singleRows(conn, db::dialect::toPostgres(QString::fromUtf8(kExportStatement)).toUtf8(),
-                               [&](const PGresult *result, int row) {
+    const QByteArray sql = db::dialect::toPostgres(QString::fromUtf8(kExportStatement)).toUtf8();
+    // One row of the result: `line` of `result` (row 0 in single-row mode) into sheet row row + 1.
+    auto write = [&](const PGresult *result, int row, int line0) {
         const int columns = PQnfields(result);
         if (row < 0) {
             for (int c = 0; c < columns; ++c) {
@@ -210,9 +213,9 @@ Sample runXlsxRaw(const char *conninfo)
         }
         const lxw_row_t line = lxw_row_t(row + 1);
         for (int c = 0; c < columns; ++c) {
-            if (PQgetisnull(result, 0, c))
+            if (PQgetisnull(result, line0, c))
                 continue;
-            const char *text = PQgetvalue(result, 0, c);
+            const char *text = PQgetvalue(result, line0, c);
             if (isNumberType(types[std::size_t(c)])) {
                 worksheet_write_number(sheet, line, lxw_col_t(c), std::strtod(text, nullptr), nullptr);
             } else if (isDateType(types[std::size_t(c)])) {
@@ -226,7 +229,20 @@ Sample runXlsxRaw(const char *conninfo)
             }
         }
         sample.rows = row + 1;
-    });
+    };
+    bool ok = true;
+    if (wholeResult) {
+        PGresult *result = PQexec(conn, sql.constData());
+        ok = PQresultStatus(result) == PGRES_TUPLES_OK;
+        if (ok) {
+            write(result, -1, 0);
+            for (int r = 0; r < PQntuples(result); ++r)
+                write(result, r, r);
+        }
+        PQclear(result);
+    } else {
+        ok = singleRows(conn, sql, [&](const PGresult *result, int row) { write(result, row, 0); });
+    }
     const lxw_error saved = workbook_close(workbook);
     sample.seconds = since(start);
     sample.peakMb = double(statusKb("VmHWM") - startKb) / 1024.0;
@@ -234,6 +250,16 @@ Sample runXlsxRaw(const char *conninfo)
     sample.ok = ok && saved == LXW_NO_ERROR && sample.rows > 0;
     PQfinish(conn);
     return sample;
+}
+
+Sample runXlsxRaw(const char *conninfo)
+{
+    return xlsxRaw(conninfo, false);
+}
+
+Sample runXlsxRawPqexec(const char *conninfo)
+{
+    return xlsxRaw(conninfo, true);
 }
 
 // Answers every question of the product with No (the spreadsheet is not opened).
@@ -683,7 +709,7 @@ int main(int argc, char **argv)
     // For profiling one side: VORNA_BENCH_SIDE=xlsx_raw, xlsx_product, pdf_raw or pdf_product
     // runs it once, in this process.
     const std::pair<const char *, Sample (*)(const char *)> sides[] = {
-        {"xlsx_raw", runXlsxRaw}, {"xlsx_product", runXlsxProduct}, {"pdf_raw", runPdfRaw}, {"pdf_product", runPdfProduct}};
+        {"xlsx_raw", runXlsxRaw}, {"xlsx_raw_pqexec", runXlsxRawPqexec}, {"xlsx_product", runXlsxProduct}, {"pdf_raw", runPdfRaw}, {"pdf_product", runPdfProduct}};
     if (const char *side = std::getenv("VORNA_BENCH_SIDE")) {
         for (const auto &[name, run] : sides) {
             if (std::strcmp(side, name) == 0) {
@@ -701,20 +727,26 @@ int main(int argc, char **argv)
     inChild(runXlsxRaw, conninfo);
     inChild(runPdfRaw, conninfo);
 
-    Series xlsxRaw, xlsxProduct, pdfRaw, pdfProduct;
+    Series xlsxRaw, xlsxRawPqexec, xlsxProduct, pdfRaw, pdfProduct;
     for (int run = 0; run < kRuns; ++run) {
         xlsxRaw.add(inChild(runXlsxRaw, conninfo));
+        xlsxRawPqexec.add(inChild(runXlsxRawPqexec, conninfo));
         xlsxProduct.add(inChild(runXlsxProduct, conninfo));
         pdfRaw.add(inChild(runPdfRaw, conninfo));
         pdfProduct.add(inChild(runPdfProduct, conninfo));
     }
     std::printf("runs: %d\n", kRuns);
     xlsxRaw.print("xlsx_raw");
+    xlsxRawPqexec.print("xlsx_raw_pqexec");
     xlsxProduct.print("xlsx_product");
     pdfRaw.print("pdf_raw");
     pdfProduct.print("pdf_product");
     std::printf("ratio_xlsx_time: %.2f\n", median(xlsxProduct.time) / median(xlsxRaw.time));
     std::printf("ratio_xlsx_memory: %.2f\n", median(xlsxProduct.memory) / std::max(0.1, median(xlsxRaw.memory)));
+    // The same over the baseline that reads the whole result at once (PQexec), for reference.
+    std::printf("ratio_xlsx_time_vs_pqexec: %.2f\n", median(xlsxProduct.time) / median(xlsxRawPqexec.time));
+    std::printf("ratio_xlsx_memory_vs_pqexec: %.2f\n",
+                median(xlsxProduct.memory) / std::max(0.1, median(xlsxRawPqexec.memory)));
     std::printf("ratio_pdf_time: %.2f\n", median(pdfProduct.time) / median(pdfRaw.time));
     std::printf("ratio_pdf_memory: %.2f\n", median(pdfProduct.memory) / std::max(0.1, median(pdfRaw.memory)));
     return 0;
