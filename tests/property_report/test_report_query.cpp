@@ -62,6 +62,21 @@ TEST_F(ReportQueryTest, RangeSelectsRanchersWithRancherRowOrderedByNameAndProper
     EXPECT_FALSE(ateNoveMilEUm.contains(todos[2]));
 }
 
+TEST_F(ReportQueryTest, RanchersOfTheSameNameKeepTheirGroupsWhole)
+{
+    // A second BEATRIZ MOURA LIMA (9005) whose property sorts between the two of 9002.
+    m_testDb->exec("INSERT INTO vorna_ven.entidade (id_entidade, codigo_entidade, nome) VALUES "
+                   "(990005, 9005, 'BEATRIZ MOURA LIMA');"
+                   "INSERT INTO vorna_pec.pecuarista (id_entidade) VALUES (990005);"
+                   "INSERT INTO vorna_pec.propriedade_rural (id_propriedade_rural, id_entidade, descricao) VALUES "
+                   "(990106, 990005, 'TAPERA'), (990107, 990002, 'ZULMIRA')");
+    EXPECT_EQ(rows(9002, 9005, {QStringLiteral("PECUARISTA"), QStringLiteral("Nome_Propriedade")}),
+              (QStringList{QStringLiteral("9002 - BEATRIZ MOURA LIMA|SÍTIO RECANTO"),
+                           QStringLiteral("9002 - BEATRIZ MOURA LIMA|ZULMIRA"),
+                           QStringLiteral("9005 - BEATRIZ MOURA LIMA|TAPERA"),
+                           QStringLiteral("9003 - CARLOS EDUARDO NUNES|ESTÂNCIA TRÊS IRMÃOS")}));
+}
+
 TEST_F(ReportQueryTest, RangeLine)
 {
     const QString campo = QStringLiteral("INTERVALO_PECUARISTA");
