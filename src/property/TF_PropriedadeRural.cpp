@@ -18,12 +18,14 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -124,6 +126,11 @@ TF_PropriedadeRural::TF_PropriedadeRural(QWidget *parent) : TF_EntryGrid5(parent
         barra->insertWidget(barra->indexOf(Template_Separator3), B_Bloquear);
     }
     B_Bloquear->setEnabled(false);
+    // Wide enough for the longer of its two captions.
+    B_Bloquear->setFixedWidth(std::max(ui::toolbar::ButtonWidth,
+                                       QFontMetrics(ui::toolbar::captionFont(B_Bloquear->font()))
+                                               .horizontalAdvance(QStringLiteral("Desbloquear"))
+                                           + 10));
 
     // The rancher panel and the grid --------------------------------------------------
     Panel_Pecuarista = new QWidget(clientArea());
