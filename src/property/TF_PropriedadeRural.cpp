@@ -186,17 +186,14 @@ TF_PropriedadeRural::TF_PropriedadeRural(QWidget *parent) : TF_EntryGrid5(parent
         {.fieldName = QStringLiteral("Distancia KM"), .title = QStringLiteral("Distância KM"), .width = 77,
          .titleAlignment = centro},
     });
-    // A blocked property in red; the selected cell of the focused grid in white.
-    DBGrid1->setRowTextColor([](const db::RecordView &row) {
-        return row.value(QStringLiteral("Situacao_Bloqueio")).toString() == QLatin1String("B") ? QColor(Qt::red)
-                                                                                             : QColor(Qt::black);
-    });
+    DBGrid1->setRowTextColor(&TF_PropriedadeRural::DBGrid1DrawColumnCell);
     QPalette cores = DBGrid1->palette();
     for (const QPalette::ColorGroup grupo : {QPalette::Active, QPalette::Inactive})
         cores.setColor(grupo, QPalette::HighlightedText, Qt::white);
     DBGrid1->setPalette(cores);
     DBGrid1->viewport()->installEventFilter(this);
-    ligaCliqueTitulo(DBGrid1);
+    ui::connectGuarded(DBGrid1, &ui::DBGrid::titleClicked, this,
+                       [this](ui::GridColumn &column) { DBGrid1TitleClick(column); });
 
     auto *layout = new QVBoxLayout(clientArea());
     layout->setContentsMargins(0, 0, 0, 0);
@@ -400,16 +397,33 @@ void TF_PropriedadeRural::focusChanged(QWidget *old, QWidget *now)
 bool TF_PropriedadeRural::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == Edit1 && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_F3) {
-        SpeedButton12->click();
+        && Edit1KeyDown(static_cast<QKeyEvent *>(event)->key()))
         return true;
-    }
     if (DBGrid1 && watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick)
         ui::guarded([this] { B_NovoClick(DBGrid1); });
     return TF_EntryGrid5::eventFilter(watched, event);
 }
 
+bool TF_PropriedadeRural::Edit1KeyDown(int key)
+{
+    if (key != Qt::Key_F3)
+        return false;
+    SpeedButton12->click();
+    return true;
+}
+
 // The list -------------------------------------------------------------------------
+
+void TF_PropriedadeRural::DBGrid1TitleClick(ui::GridColumn &column)
+{
+    CliqueTitulo(*DBGrid1, column);
+}
+
+QColor TF_PropriedadeRural::DBGrid1DrawColumnCell(const db::RecordView &row)
+{
+    return row.value(QStringLiteral("Situacao_Bloqueio")).toString() == QLatin1String("B") ? QColor(Qt::red)
+                                                                                         : QColor(Qt::black);
+}
 
 void TF_PropriedadeRural::MainTableAfterOpen(db::DataSet &dataSet)
 {

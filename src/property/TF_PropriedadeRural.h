@@ -5,6 +5,7 @@
 // validation before a property row is saved lives here and guards every save.
 #include "forms/TF_EntryGrid5.h"
 
+#include <QColor>
 #include <QString>
 
 class QLabel;
@@ -14,6 +15,7 @@ class TF_PropriedadeRuralDetalhe;
 
 namespace db {
 class DataSet;
+class RecordView;
 class DataSource;
 class Query;
 class UpdateSql;
@@ -21,6 +23,7 @@ class UpdateSql;
 
 namespace ui {
 class DBGrid;
+struct GridColumn;
 class DBText;
 class ToolBarButton;
 } // namespace ui
@@ -73,6 +76,13 @@ public:
     void B_BloquearClick();
     void SpeedButton12Click();
     void Edit1Change();
+    // F3 presses SpeedButton12; true when the key was used.
+    bool Edit1KeyDown(int key);
+    // Re-orders the list by the column, ascending.
+    void DBGrid1TitleClick(ui::GridColumn &column);
+    // The text colour of a row: red for a blocked property, black otherwise (the selected
+    // cell of the focused grid is white whatever its row).
+    static QColor DBGrid1DrawColumnCell(const db::RecordView &row);
     // Leaving the code field: lists the rancher's properties and confirms that the code is
     // an active rancher, which enables B_Novo.
     void Edit1Exit();

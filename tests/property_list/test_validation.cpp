@@ -252,6 +252,8 @@ TEST_F(ValidationTest, LongAddressIsRefusedInTheRecordForm)
         form->MainTable->fieldByName(QStringLiteral("Inscrição Produtor"))->setAsString(QStringLiteral("ISENTO"));
         form->MainTable->fieldByName(QStringLiteral("Bairro"))->setAsString(QStringLiteral("ZONA RURAL"));
         form->MainTable->fieldByName(QStringLiteral("ALIQUOTA_FUNRURAL"))->setAsFloat(1.5);
+        // Whatever the field's own limit, the text on the screen is what is checked.
+        detalhe->DBEdit3->setMaxLength(100);
         detalhe->DBEdit3->setText(QString(61, QLatin1Char('A')));
         expectRefused(QStringLiteral("É necessário informar o Endereço com no máximo 60 caracteres !"),
                       ui::MsgType::Error, db::DataSetState::Insert);
