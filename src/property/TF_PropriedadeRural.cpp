@@ -102,12 +102,14 @@ TF_PropriedadeRural::TF_PropriedadeRural(QWidget *parent) : TF_EntryGrid5(parent
     MainTable->afterPost = [this, aposGravar](db::DataSet &d) {
         if (aposGravar)
             aposGravar(d);
+        aplicaRegraNovo();
         habilitaBloquear();
     };
     const db::DataSet::Event aposExcluir = MainTable->afterDelete;
     MainTable->afterDelete = [this, aposExcluir](db::DataSet &d) {
         if (aposExcluir)
             aposExcluir(d);
+        aplicaRegraNovo();
         habilitaBloquear();
     };
     MainTable->afterInsert = [this](db::DataSet &d) { MainTableAfterInsert(d); };
@@ -257,6 +259,7 @@ void TF_PropriedadeRural::FormShow()
     Q_ConfigVorna->open();
     ajustaTituloInscricao();
 
+    m_pecuaristaConfirmado = false;
     desabilitaNovo();
     B_Localiza->setEnabled(false);
 
@@ -298,6 +301,13 @@ void TF_PropriedadeRural::desabilitaNovo()
     Novo1->setEnabled(false);
 }
 
+// The list's buttons follow its contents, but a new property needs a confirmed rancher.
+void TF_PropriedadeRural::aplicaRegraNovo()
+{
+    if (!m_pecuaristaConfirmado)
+        desabilitaNovo();
+}
+
 void TF_PropriedadeRural::habilitaBloquear()
 {
     B_Bloquear->setEnabled(MainTable->active() && !MainTable->isEmpty());
@@ -308,6 +318,7 @@ void TF_PropriedadeRural::Edit1Change()
     Q_Entidade->close();
     B_Localiza->setEnabled(true);
     // The rancher confirmed before is no longer the one in the field.
+    m_pecuaristaConfirmado = false;
     desabilitaNovo();
 }
 
@@ -359,6 +370,7 @@ void TF_PropriedadeRural::Edit1Exit()
     if (!pecuarista) {
         mensagem(QStringLiteral("O Código selecionado não é um pecuarista valido! "), ui::MsgType::Information);
         Edit1->setFocus(Qt::OtherFocusReason);
+        m_pecuaristaConfirmado = false;
         desabilitaNovo();
         return;
     }
@@ -367,10 +379,12 @@ void TF_PropriedadeRural::Edit1Exit()
                                 "Entidades! "),
                  ui::MsgType::Error);
         Edit1->setFocus(Qt::OtherFocusReason);
+        m_pecuaristaConfirmado = false;
         desabilitaNovo();
         throw db::Abort();
     }
     // B_Novo back, as the user's permission to insert allows.
+    m_pecuaristaConfirmado = true;
     Ativa_Desativa_Botoes();
 }
 
@@ -431,6 +445,7 @@ void TF_PropriedadeRural::MainTableAfterOpen(db::DataSet &dataSet)
     dataSet.fieldByName(QStringLiteral("CEP"))->setEditMask(QStringLiteral("99999\\-999;1;_"));
     dataSet.fieldByName(QStringLiteral("AREA_PROPRIEDADE"))->setDisplayFormat(QStringLiteral("##,###,##0.000"));
     dataSet.fieldByName(QStringLiteral("CNPJ_PROPRIEDADE"))->setEditMask(MASK_CNPJ);
+    aplicaRegraNovo();
     habilitaBloquear();
 }
 

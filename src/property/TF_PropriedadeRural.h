@@ -115,10 +115,14 @@ private:
     double codigoDigitado() const;
     // The caption of the registration column, by the configuration and the current row.
     void ajustaTituloInscricao();
-    // B_Novo and its menu item.
+    // B_Novo and its menu item: disabled until the rancher in the field has been confirmed.
     void desabilitaNovo();
+    void aplicaRegraNovo();
     void habilitaBloquear();
     // The record form's first tab forward and `field` focused, when the form is there.
     void mostraCampoDoRegistro(QWidget *field);
     void focusChanged(QWidget *old, QWidget *now);
+
+    // The code in Edit1 is an active rancher, confirmed by leaving the field.
+    bool m_pecuaristaConfirmado = false;
 };

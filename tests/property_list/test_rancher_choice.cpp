@@ -131,6 +131,14 @@ TEST_F(PropertyListTest, ChangingTheCodeTakesTheConfirmationAway)
     EXPECT_TRUE(form->B_Localiza->isEnabled());
     EXPECT_FALSE(form->Q_Entidade->active());
     EXPECT_TRUE(form->DBText1->text().isEmpty());
+
+    // Listing by the button alone confirms no rancher: every property, and still no "Novo".
+    form->Edit1->setText(QStringLiteral("99999"));
+    form->B_Localiza->click();
+    EXPECT_EQ(int(keys().size()), propertyCount());
+    EXPECT_FALSE(form->B_Novo->isEnabled());
+    EXPECT_TRUE(form->B_Altera->isEnabled());
+    EXPECT_TRUE(dialogs.calls().empty());
 }
 
 // Text that tries to end the number and add SQL of its own never reaches the server as SQL.

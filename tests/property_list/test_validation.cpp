@@ -149,6 +149,7 @@ TEST_F(ValidationTest, ValidRegistrationIsSavedWithTheNewRowsDefaults)
     const int key = field("ID_PROPRIEDADE_RURAL")->asInteger();
     EXPECT_GT(key, 40);
     ASSERT_TRUE(save());
+    EXPECT_TRUE(form->B_Novo->isEnabled());
     EXPECT_EQ(form->MainTable->state(), db::DataSetState::Browse);
     EXPECT_FALSE(form->MainTable->updatesPending());
     EXPECT_EQ(scalar("SELECT concat_ws('|', id_entidade, inscricao_produtor, descricao, habilitado_ue, "
