@@ -294,6 +294,23 @@ TEST_F(DistancesTab, ARowTheDatabaseRefusesComesBackInEditAsTyped)
     ui::guarded([&] { tab->postaDistanciaEmEdicao(); });
     EXPECT_EQ(errors.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(stored(), "1:5.00:5.00 2:8.00:1.00");
+
+    // A changed row the same way.
+    ASSERT_TRUE(distances->locate(QStringLiteral("CODIGO_EMPRESA"), 2));
+    const qint64 key = field("ID_PROPRIEDADE_RURAL_DISTANCIA")->asInteger();
+    distances->edit();
+    setField("CODIGO_EMPRESA", 1);
+    setField("DISTANCIA_TERRA", 3.0);
+    ui::guarded([&] { tab->postaDistanciaEmEdicao(); });
+    EXPECT_EQ(errors.size(), 2);
+    EXPECT_EQ(distances->state(), db::DataSetState::Edit);
+    EXPECT_EQ(field("ID_PROPRIEDADE_RURAL_DISTANCIA")->asInteger(), key);
+    EXPECT_EQ(field("CODIGO_EMPRESA")->asInteger(), 1);
+    EXPECT_EQ(field("DISTANCIA_TERRA")->asFloat(), 3);
+    setField("CODIGO_EMPRESA", 3);
+    ui::guarded([&] { tab->postaDistanciaEmEdicao(); });
+    EXPECT_EQ(errors.size(), 2) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(stored(), "1:5.00:5.00 3:8.00:3.00");
 }
 
 TEST_F(DistancesTab, DeletingAsksAndWritesInATransaction)
