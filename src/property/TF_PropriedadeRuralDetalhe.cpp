@@ -157,6 +157,9 @@ void TF_PropriedadeRuralDetalhe::FormShow(QObject *sender)
 {
     TF_DetailGrid5::FormShow(sender);
     db::Query &row = propriedade();
+    // The list may make its history source after this form.
+    if (DBGrid1->dataSource() != m_list.DS_HistoricoBloqueioPropriedade)
+        DBGrid1->setDataSource(m_list.DS_HistoricoBloqueioPropriedade);
 
     const QVariant pais = configuracao(QStringLiteral("CODIGO_PAIS_EMPRESA"));
     const QVariant nomenclatura = configuracao(QStringLiteral("NOMENCLATURA_INSC_PRODUTOR"));

@@ -165,7 +165,8 @@ const QStringList kUmZero{QStringLiteral("1"), QStringLiteral("0")};
 
 void TF_PropriedadeRuralDetalhe::criaTela()
 {
-    resize(800, 590);
+    // Wide enough for every tab caption of both page controls.
+    resize(1090, 600);
     auto *layout = new QVBoxLayout(clientArea());
     layout->setContentsMargins(4, 4, 4, 4);
     PageControl1 = new QTabWidget(clientArea());
@@ -201,6 +202,7 @@ void TF_PropriedadeRuralDetalhe::criaDadosGerais()
     Label4 = rotulo(TabSheet1, "Label4", QStringLiteral("Cep"));
     DBEdit6 = edicao(TabSheet1, "DBEdit6", ds, QStringLiteral("CEP"), true);
     DBEdit6->setEditMask(QStringLiteral("99999\\-999;1;_"));
+    DBEdit6->setMinimumWidth(DBEdit6->fontMetrics().horizontalAdvance(QStringLiteral("99999-9999")) + 12);
     DBEdit6->onExit = [this](QObject *sender) { DBEdit6Exit(sender); };
     SpeedButton8 = botao(TabSheet1, "SpeedButton8", QStringLiteral("Consulta código do CEP"), ui::Glyph::Search);
     ui::connectGuarded(SpeedButton8, &QToolButton::clicked, this, [this] { SpeedButton8Click(); });
@@ -491,7 +493,7 @@ void TF_PropriedadeRuralDetalhe::criaHistoricoBloqueio()
     DBGrid1->setDataSource(m_list.DS_HistoricoBloqueioPropriedade);
     DBGrid1->setReadOnly(true);
     DBGrid1->setColumns({
-        {.fieldName = QStringLiteral("DATA"), .title = QStringLiteral("Data"), .width = 130},
+        {.fieldName = QStringLiteral("DATA"), .title = QStringLiteral("Data"), .width = 150},
         {.fieldName = QStringLiteral("MOTIVO"), .title = QStringLiteral("Motivo"), .width = 390},
         {.fieldName = QStringLiteral("DESCRICAO_TIPO"), .title = QStringLiteral("Tipo"), .width = 95},
         {.fieldName = QStringLiteral("USUARIO"), .title = QStringLiteral("Usuário"), .width = 110},
@@ -517,11 +519,11 @@ void TF_PropriedadeRuralDetalhe::criaHistoricoMonitoramento()
     };
     cxGridDBBandedTableView1->setColumns({
         coluna("ID_SOLICITACAO", "ID", 0, 70),
-        coluna("DATA_SOLICITACAO", "Data", 0, 120),
+        coluna("DATA_SOLICITACAO", "Data", 0, 145),
         coluna("DESCRICAO_SOLICITACAO", "Situação", 0, 120),
         coluna("USUARIO_SOLICITACAO", "Usuário", 0, 90),
         coluna("ID_MONITORAMENTO", "ID", 1, 70),
-        coluna("DATA_CONCLUSAO", "Data", 1, 120),
+        coluna("DATA_CONCLUSAO", "Data", 1, 145),
         coluna("DESCRICAO_MONITORAMENTO", "Situação", 1, 90),
         coluna("BIOMA", "Bioma", 1, 90),
         coluna("LATITUDE", "Latitude", 1, 80),
@@ -529,14 +531,14 @@ void TF_PropriedadeRuralDetalhe::criaHistoricoMonitoramento()
         coluna("COORDENADAS_ALTERADAS", "Coordenadas Alteradas", 1, 80),
         coluna("PARECER", "Parecer", 1, 160),
         coluna("TIPO_MONITORAMENTO", "Tipo", 1, 90),
-        coluna("DATA_MONITORAMENTO", "Data", 1, 120),
+        coluna("DATA_MONITORAMENTO", "Data", 1, 145),
         coluna("ANOTACOES", "Anotações", 1, 160),
         coluna("STATUS", "Status", 1, 90),
         coluna("LATITUDE_DECIMAL", "Latitude Decimal", 1, 90),
         coluna("LONGITUDE_DECIMAL", "Longitude Decimal", 1, 90),
         coluna("ID_SMBA", "ID SMBA", 1, 70),
         coluna("COMERCIALIZACAO", "Comercialização", 1, 90),
-        coluna("DATA_CADASTRO_PARTIDA", "Data Partida", 1, 120),
+        coluna("DATA_CADASTRO_PARTIDA", "Data Partida", 1, 145),
         coluna("USUARIO_ALTERACAO_PERTIDA", "Usuário Partida", 1, 90),
         coluna("BLOCKCHAINHASH", "Código Hash", 1, 160),
         coluna("ANALISE_CARTOGRAFICA_COMPL", "Analise Cartográfica Complementar", 1, 160),
