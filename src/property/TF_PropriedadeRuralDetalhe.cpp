@@ -278,11 +278,11 @@ void TF_PropriedadeRuralDetalhe::B_SairClick()
 
 namespace {
 
-// The ADEPARA number takes the digits and backspace; every other character is dropped
-// (navigation keys, which type nothing, still work).
+// The ADEPARA number takes the digits and backspace; every other character is dropped.
+// Keys that type no character (arrows, Delete, Tab, Enter) are not characters and still work.
 bool teclaAceitaNoADEPARA(const QKeyEvent *key)
 {
-    if (key->key() == Qt::Key_Backspace || ui::isEnterKey(key) || key->key() == Qt::Key_Tab
+    if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete || ui::isEnterKey(key) || key->key() == Qt::Key_Tab
         || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Escape)
         return true;
     if (key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Cut))

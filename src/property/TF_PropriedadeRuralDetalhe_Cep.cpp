@@ -137,6 +137,8 @@ void TF_PropriedadeRuralDetalhe::SpeedButton8Click()
         return;
     }
     DBEdit6->setFocus(Qt::OtherFocusReason);
+    if (!F_PesquisaGlobal5)
+        throw db::DatabaseError(QStringLiteral("A pesquisa de CEP não está disponível."));
     const QVariant escolhido = F_PesquisaGlobal5->Open(
         QStringLiteral("SELECT /*PRG#3398*/ CEP.CEP \"CEP\", CEP.LOGRADOURO \"Logradouro\",  C.DESCRICAO \"Cidade\", "
                        "C.UF \"Estado\"  FROM VORNA_FIN.CEP, VORNA_FIN.CIDADE C  WHERE CEP.CODIGO_CIDADE = C.ID_CIDADE"),
