@@ -7,10 +7,18 @@
 #include "db/Errors.h"
 #include "db/Query.h"
 #include "db/UpdateSql.h"
+#include "host/Rotinas.h"
 #include "property/DocumentStatements.h"
+#include "ui/ActionGuard.h"
+
+#include <QApplication>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,10 +39,17 @@ protected:
         update = std::make_unique<db::UpdateSql>();
         property::setDocumentStatements(*documents, *update);
         documents->setCachedUpdates(true);
+        previousHandler = ui::setExceptionHandler([this](const std::exception &e) {
+            if (const auto *dbError = dynamic_cast<const db::DatabaseError *>(&e))
+                errors << dbError->message();
+            else
+                errors << QString::fromUtf8(e.what());
+        });
     }
 
     void TearDown() override
     {
+        ui::setExceptionHandler(previousHandler);
         documents.reset();
         update.reset();
         database.reset();
@@ -63,6 +78,26 @@ protected:
         }
     }
 
+    // What the property record form does with its document list: a new document gets its
+    // key, the property, EXCLUIDO 0 and TIPO 1; every post is written at once.
+    void asRecordForm()
+    {
+        documents->afterInsert = [this](db::DataSet &d) {
+            d.fieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL_DOCTOS"))
+                ->setAsFloat(host::ProximoSequencial(QStringLiteral("VORNA_PEC.SQ_PROPRIEDADE_RURAL_DOCTOS")));
+            d.fieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL"))->setAsFloat(propertyId);
+            d.fieldByName(QStringLiteral("EXCLUIDO"))->setAsFloat(0);
+            d.fieldByName(QStringLiteral("TIPO"))->setAsFloat(1);
+        };
+        documents->afterPost = [this](db::DataSet &) {
+            ++posts;
+            if (onPost)
+                onPost();
+            documents->applyUpdates();
+            documents->commitUpdates();
+        };
+    }
+
     // A document row written straight to the table; returns its key.
     std::string addDocument(const std::string &tipo, const std::string &subTipo, int excluido = 0,
                             const std::string &idIntegracao = "NULL")
@@ -83,6 +118,28 @@ protected:
     std::unique_ptr<db::Query> documents;
     std::unique_ptr<db::UpdateSql> update;
     double propertyId = 0;
+    int posts = 0;
+    std::function<void()> onPost;
+    ui::ExceptionHandler previousHandler;
+    QStringList errors;
 };
+
+// Runs `step` inside the nested loop of the modal form that `show` opens; a step that leaves
+// the form open fails the test and closes it.
+inline void whileModal(QWidget *form, const std::function<void()> &show, const std::function<void()> &step)
+{
+    bool ran = false;
+    QTimer::singleShot(0, form, [&] {
+        ran = true;
+        QApplication::setActiveWindow(form);
+        step();
+        if (form->isVisible()) {
+            ADD_FAILURE() << "the step left the form open";
+            form->hide();
+        }
+    });
+    show();
+    EXPECT_TRUE(ran) << "the form was not shown modally";
+}
 
 } // namespace docstest
