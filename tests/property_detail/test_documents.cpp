@@ -2,6 +2,8 @@
 // service's link opens in the browser with a single click, web addresses only.
 #include "DetailFixture.h"
 
+#include "property/TF_PropriedadeRuralDetalheDocumentos.h"
+#include "ui/data/DBEdit.h"
 #include "ui/data/DBGrid.h"
 
 #include <QDesktopServices>
@@ -81,6 +83,41 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DeleteCase{901, ui::MsgButton::Yes, "1", {902}, "15"},
                       DeleteCase{902, ui::MsgButton::Yes, "", {901}, "14"},
                       DeleteCase{901, ui::MsgButton::No, "0", {901, 902}, "15"}));
+
+TEST_F(DocumentTest, NewDocumentIsWrittenAtOnceAndListed)
+{
+    ScriptedDialogs dialogs;
+    escolhePecuarista(kPecuarista);
+    naFicha(kPropriedade, [&] {
+        form->PageControl1->setCurrentWidget(form->tabDocumentos);
+        TF_PropriedadeRuralDetalheDocumentos *documento = form->F_PropriedadeRuralDetalheDocumentos;
+        bool ran = false;
+        QTimer::singleShot(0, documento, [&] {
+            ran = true;
+            QApplication::setActiveWindow(documento);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(documento));
+            digita(documento->edtDescricao, QStringLiteral("Matrícula nova"));
+            digita(documento->edtNumero, QStringLiteral("M-77"));
+            // The subtype as the list of subtypes would give it.
+            form->Q_Documentos->fieldByName(QStringLiteral("SUB_TIPO"))->setAsFloat(1);
+            documento->B_Grava->click();
+            if (documento->isVisible()) {
+                ADD_FAILURE() << "the document form stayed open";
+                documento->reject();
+            }
+        });
+        form->btnInserirDocumento->click();
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(listados().size(), 3u);
+        EXPECT_TRUE(form->Q_Documentos->locate(QStringLiteral("DESCRICAO"), QStringLiteral("Matrícula nova")));
+        form->reject();
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(scalar("SELECT concat_ws('|', id_propriedade_rural, tipo, sub_tipo, numero, excluido, "
+                     "id_propriedade_rural_doctos > 13) FROM vorna_pec.propriedade_rural_documentos "
+                     "WHERE descricao = 'Matrícula nova'"),
+              "31|1|1|M-77|0|true");
+}
 
 // Receives the addresses the desktop would open.
 class UrlCatcher : public QObject {
