@@ -203,7 +203,14 @@ void TF_PropriedadeRuralDetalhe::PageControl1Change()
     } else if (tab == TabSheet4) {
         PageControl2->setFocus(Qt::TabFocusReason);
         PageControl2->setCurrentWidget(TabSheet5);
-        ui::focusNextControl(this);
+        // The next control after the page control is the first one of its page (the tab
+        // bar's own scroll buttons are not controls of the form).
+        for (QWidget *w = PageControl2->nextInFocusChain(); w && w != PageControl2; w = w->nextInFocusChain()) {
+            if (TabSheet5->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) {
+                w->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        }
     }
 }
 

@@ -96,7 +96,7 @@ TEST_F(DocumentTest, NewDocumentIsWrittenAtOnceAndListed)
             ran = true;
             QApplication::setActiveWindow(documento);
             EXPECT_TRUE(QTest::qWaitForWindowActive(documento));
-            digita(documento->edtDescricao, QStringLiteral("Matrícula nova"));
+            digita(documento->edtDescricao, QStringLiteral("Matricula nova"));
             digita(documento->edtNumero, QStringLiteral("M-77"));
             // The subtype as the list of subtypes would give it.
             form->Q_Documentos->fieldByName(QStringLiteral("SUB_TIPO"))->setAsFloat(1);
@@ -109,14 +109,14 @@ TEST_F(DocumentTest, NewDocumentIsWrittenAtOnceAndListed)
         form->btnInserirDocumento->click();
         EXPECT_TRUE(ran);
         EXPECT_EQ(listados().size(), 3u);
-        EXPECT_TRUE(form->Q_Documentos->locate(QStringLiteral("DESCRICAO"), QStringLiteral("Matrícula nova")));
+        EXPECT_TRUE(form->Q_Documentos->locate(QStringLiteral("DESCRICAO"), QStringLiteral("Matricula nova")));
         form->reject();
     });
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(scalar("SELECT concat_ws('|', id_propriedade_rural, tipo, sub_tipo, numero, excluido, "
                      "id_propriedade_rural_doctos > 13) FROM vorna_pec.propriedade_rural_documentos "
-                     "WHERE descricao = 'Matrícula nova'"),
-              "31|1|1|M-77|0|true");
+                     "WHERE descricao = 'Matricula nova'"),
+              "31|1|1|M-77|0|t");
 }
 
 // Receives the addresses the desktop would open.

@@ -63,7 +63,8 @@ TEST_F(FormTest, EachTabFocusesItsFirstControl)
         form->PageControl2->setCurrentWidget(form->TabSheet8);
         form->PageControl1->setCurrentWidget(form->TabSheet4);
         EXPECT_EQ(form->PageControl2->currentWidget(), form->TabSheet5);
-        EXPECT_TRUE(form->TabSheet5->isAncestorOf(QApplication::focusWidget()));
+        EXPECT_TRUE(form->TabSheet5->isAncestorOf(QApplication::focusWidget()))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() + " " + QApplication::focusWidget()->metaObject()->className() : "none");
         form->reject();
     });
 }
