@@ -1,0 +1,101 @@
+#include "report/PreviewWindow.h"
+
+#include "report/PageViewer.h"
+#include "report/Report.h"
+#include "report/ReportDocument.h"
+#include "ui/ActionGuard.h"
+#include "ui/Dialogs.h"
+#include "ui/WaitCursor.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLabel>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace report {
+
+PreviewWindow::PreviewWindow(Report &report, QWidget *parent)
+    : QDialog(parent), m_report(report), m_document(new ReportDocument(report, this))
+{
+    setObjectName(QStringLiteral("PreviewWindow"));
+    setWindowTitle(report.title.isEmpty() ? tr("Visualização") : report.title);
+    setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
+    resize(979, 692);
+    setWindowState(windowState() | Qt::WindowMaximized);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("ToolBar"));
+    layout->addWidget(bar);
+    m_viewer = new PageViewer(this);
+    layout->addWidget(m_viewer, 1);
+
+    auto add = [&](const QString &text, const QString &name, auto slot) {
+        QAction *action = bar->addAction(text);
+        action->setObjectName(name);
+        ui::connectGuarded(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    actionWholePage = add(tr("Página inteira"), QStringLiteral("actionWholePage"),
+                          [this] { m_viewer->setZoomSetting(ZoomSetting::WholePage); });
+    actionNormalSize = add(tr("100%"), QStringLiteral("actionNormalSize"), [this] { m_viewer->setZoomPercentage(100); });
+    actionPageWidth = add(tr("Largura da página"), QStringLiteral("actionPageWidth"),
+                          [this] { m_viewer->setZoomSetting(ZoomSetting::PageWidth); });
+    bar->addSeparator();
+    actionFirst = add(tr("|<"), QStringLiteral("actionFirst"), [this] { m_viewer->firstPage(); });
+    actionFirst->setToolTip(tr("Primeira página"));
+    actionPrior = add(tr("<"), QStringLiteral("actionPrior"), [this] { m_viewer->priorPage(); });
+    actionPrior->setToolTip(tr("Página anterior"));
+    m_pageLabel = new QLabel(bar);
+    m_pageLabel->setObjectName(QStringLiteral("PageLabel"));
+    m_pageLabel->setMinimumWidth(110);
+    m_pageLabel->setAlignment(Qt::AlignCenter);
+    bar->addWidget(m_pageLabel);
+    actionNext = add(tr(">"), QStringLiteral("actionNext"), [this] { m_viewer->nextPage(); });
+    actionNext->setToolTip(tr("Próxima página"));
+    actionLast = add(tr(">|"), QStringLiteral("actionLast"), [this] { m_viewer->lastPage(); });
+    actionLast->setToolTip(tr("Última página"));
+    bar->addSeparator();
+    actionPrint = add(tr("Imprimir"), QStringLiteral("actionPrint"), [this] { m_viewer->print(); });
+    actionPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    actionSavePdf = add(tr("Salvar PDF"), QStringLiteral("actionSavePdf"), [this] { savePdf(); });
+    bar->addSeparator();
+    actionClose = add(tr("Fechar"), QStringLiteral("actionClose"), [this] { reject(); });
+
+    connect(m_viewer, &PageViewer::pageChanged, this, &PreviewWindow::updatePageLabel);
+    connect(m_document, &ReportDocument::pagesChanged, this, &PreviewWindow::updatePageLabel);
+
+    m_viewer->setZoomSetting(ZoomSetting::WholePage);
+    ui::guarded([this] {
+        ui::WaitCursor wait;
+        m_viewer->setDocument(m_document);
+    });
+    updatePageLabel();
+}
+
+PreviewWindow::~PreviewWindow() = default;
+
+void PreviewWindow::updatePageLabel()
+{
+    const int page = m_viewer->currentPage();
+    if (m_document->isComplete())
+        m_pageLabel->setText(tr("Página %1 de %2").arg(page).arg(m_document->availablePages()));
+    else
+        m_pageLabel->setText(tr("Página %1").arg(page));
+}
+
+void PreviewWindow::savePdf()
+{
+    QString path = ui::Dialogs::current().saveFileName(tr("Salvar como PDF"), tr("Arquivos PDF (*.pdf)"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".pdf");
+    ui::WaitCursor wait;
+    m_report.exportPdf(path);
+}
+
+} // namespace report

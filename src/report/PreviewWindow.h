@@ -1,0 +1,46 @@
+#pragma once
+// The engine's own preview window, as the listings open it: title "Visualização" (the
+// report's title when it has one), maximised, the whole page in view, a tool bar to page,
+// zoom, print, save as PDF and close. Esc closes.
+#include <QDialog>
+
+class QAction;
+class QLabel;
+
+namespace report {
+
+class PageViewer;
+class Report;
+class ReportDocument;
+
+class PreviewWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit PreviewWindow(Report &report, QWidget *parent = nullptr);
+    ~PreviewWindow() override;
+
+    PageViewer *viewer() const { return m_viewer; }
+    ReportDocument *document() const { return m_document; }
+
+    QAction *actionWholePage;
+    QAction *actionNormalSize;
+    QAction *actionPageWidth;
+    QAction *actionFirst;
+    QAction *actionPrior;
+    QAction *actionNext;
+    QAction *actionLast;
+    QAction *actionPrint;
+    QAction *actionSavePdf;
+    QAction *actionClose;
+
+private:
+    void updatePageLabel();
+    void savePdf();
+
+    Report &m_report;
+    ReportDocument *m_document;
+    PageViewer *m_viewer;
+    QLabel *m_pageLabel;
+};
+
+} // namespace report

@@ -1,0 +1,157 @@
+// The layout of bands onto pages, checked on the engine's laid-out items.
+#include "ReportTestSupport.h"
+
+#include "report/ReportPage.h"
+
+#include <gtest/gtest.h>
+
+using namespace reporttest;
+using report::BandKind;
+
+namespace {
+
+// A grouped report: title, page header, group header / footer, detail with a memo, footer.
+struct GroupedReport {
+    Rows rows;
+    report::Report r;
+    report::DataText *memo = nullptr;
+    report::Label *after = nullptr;
+
+    explicit GroupedReport(double detailHeight = 5)
+    {
+        r.title = QStringLiteral("Relatório de teste");
+        r.setDataSet(&rows.table);
+        auto *title = r.titleBand();
+        title->height = 12;
+        auto *t = title->addSystemField({0, 2, 190, 8}, report::SystemData::ReportTitle);
+        t->name = QStringLiteral("Titulo");
+        t->font.setPointSize(14);
+
+        auto *ph = r.pageHeader();
+        ph->height = 8;
+        ph->addLabel({0, 1, 100, 5}, QStringLiteral("Cabeçalho"))->name = QStringLiteral("Cabecalho");
+
+        report::Group *g = r.addGroup(QStringLiteral("GRUPO"));
+        g->header()->height = 7;
+        auto *gh = g->header()->addField({0, 1, 100, 5}, QStringLiteral("GRUPO"));
+        gh->prefix = QStringLiteral("Grupo: ");
+        gh->name = QStringLiteral("GrupoCab");
+        g->footer()->height = 6;
+        auto *gf = g->footer()->addField({0, 1, 100, 5}, QStringLiteral("GRUPO"));
+        gf->prefix = QStringLiteral("Fim do grupo ");
+        gf->name = QStringLiteral("GrupoRod");
+
+        auto *d = r.detail();
+        d->height = detailHeight;
+        d->addField({0, 0.5, 60, 4}, QStringLiteral("NOME"));
+        auto *v = d->addField({60, 0.5, 30, 4}, QStringLiteral("VALOR"));
+        v->displayFormat = QStringLiteral("#,##0.00");
+        v->alignment = Qt::AlignRight;
+        memo = d->addMemo({95, 0.5, 60, 4}, QStringLiteral("OBS"));
+        memo->name = QStringLiteral("Memo");
+
+        auto *pf = r.pageFooter();
+        pf->height = 6;
+        auto *n = pf->addSystemField({150, 1, 40, 4}, report::SystemData::PageNofM, QStringLiteral("Página "));
+        n->name = QStringLiteral("Pagina");
+        n->alignment = Qt::AlignRight;
+    }
+};
+
+} // namespace
+
+TEST(ReportLayout, BandsInOrderWithGroups)
+{
+    GroupedReport g;
+    g.rows.add("A", "Alfa", 1.5);
+    g.rows.add("A", "Beta", 2);
+    g.rows.add("B", "Gama", 1234.5);
+    auto pages = layAll(g.r);
+    ASSERT_EQ(pages.size(), 1u);
+    const QString text = pages[0].text();
+    const QStringList lines = text.split(u'\n');
+    QStringList expected{"Cabeçalho", "Relatório de teste", "Grupo: A", "Alfa 1,50", "Beta 2,00",
+                         "Fim do grupo A", "Grupo: B", "Gama 1.234,50", "Fim do grupo B", "Página 1 de 1"};
+    EXPECT_EQ(lines, expected) << text.toStdString();
+}
+
+TEST(ReportLayout, MemoGrowsAndPushesTheRestDown)
+{
+    GroupedReport g(10);
+    const QString longText = QStringLiteral("Uma observação bastante longa que certamente não cabe numa "
+                                            "linha de sessenta milímetros e por isso quebra em várias linhas "
+                                            "empurrando o que vem depois para baixo.");
+    g.after = g.r.detail()->addLabel({0, 5, 40, 4}, QStringLiteral("Depois"));
+    g.after->name = QStringLiteral("Depois");
+    g.rows.add("A", "Alfa", 1, longText);
+    g.rows.add("A", "Beta", 2);
+    auto pages = layAll(g.r);
+    ASSERT_EQ(pages.size(), 1u);
+    const auto memoItems = pages[0].itemsNamed("Memo");
+    ASSERT_GE(memoItems.size(), 3u);
+    const QRectF memo = pages[0].boundsOf("Memo");
+    const auto depois = pages[0].itemsNamed("Depois");
+    ASSERT_EQ(depois.size(), 2u);
+    // the label of the first row starts below the memo's last line
+    EXPECT_GE(depois[0]->rect.top() + 1e-6, memo.bottom());
+    // the next row's name starts below the first row's label
+    const auto nomes = pages[0].itemsNamed("NOME");
+    ASSERT_EQ(nomes.size(), 2u);
+    EXPECT_GE(nomes[1]->rect.top(), depois[0]->rect.bottom());
+    // every memo line is inside the memo's width
+    for (const auto *item : memoItems)
+        EXPECT_LE(item->rect.right(), g.memo->geometry.right() + 10 + 0.01);
+}
+
+TEST(ReportLayout, PagesBreakAndNumber)
+{
+    GroupedReport g;
+    for (int i = 0; i < 150; ++i)
+        g.rows.add(i < 70 ? "A" : "B", QStringLiteral("Linha %1").arg(i + 1), i);
+    auto pages = layAll(g.r);
+    ASSERT_GE(pages.size(), 3u);
+    const int n = int(pages.size());
+    int row = 0;
+    for (int p = 0; p < n; ++p) {
+        const auto &page = pages[p];
+        EXPECT_EQ(page.number, p + 1);
+        // the footer says "Página p de n" at the bottom of the printable area
+        const auto footer = page.itemsNamed("Pagina");
+        ASSERT_EQ(footer.size(), 1u);
+        EXPECT_EQ(footer[0]->text, QStringLiteral("Página %1 de %2").arg(p + 1).arg(n));
+        EXPECT_GT(footer[0]->rect.top(), 280.0);
+        // the rows go on in order, and nothing overlaps the footer
+        for (const auto *item : page.itemsNamed("NOME")) {
+            EXPECT_EQ(item->text, QStringLiteral("Linha %1").arg(++row));
+            EXPECT_LE(item->rect.bottom(), 297 - 10 - 6 + 0.01);
+        }
+        // page header on every page
+        EXPECT_EQ(page.itemsNamed("Cabecalho").size(), 1u);
+    }
+    EXPECT_EQ(row, 150);
+    EXPECT_EQ(pages[0].itemsNamed("Titulo").size(), 1u);
+    EXPECT_EQ(pages[1].itemsNamed("Titulo").size(), 0u);
+}
+
+TEST(ReportLayout, EmptyDataSet)
+{
+    GroupedReport g;
+    auto pages = layAll(g.r);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0].itemsNamed("Titulo").size(), 1u);
+    EXPECT_EQ(pages[0].itemsNamed("NOME").size(), 0u);
+    g.r.printIfEmpty = false;
+    EXPECT_EQ(layAll(g.r).size(), 0u);
+}
+
+TEST(ReportLayout, DataSetPositionKept)
+{
+    GroupedReport g;
+    for (int i = 0; i < 10; ++i)
+        g.rows.add("A", QStringLiteral("L%1").arg(i), i);
+    g.rows.table.first();
+    g.rows.table.moveBy(4);
+    layAll(g.r);
+    EXPECT_EQ(g.rows.table.recNo(), 5);
+    EXPECT_FALSE(g.rows.table.controlsDisabled());
+}
