@@ -166,7 +166,7 @@ const QStringList kUmZero{QStringLiteral("1"), QStringLiteral("0")};
 void TF_PropriedadeRuralDetalhe::criaTela()
 {
     // Wide enough for every tab caption of both page controls.
-    resize(1090, 600);
+    resize(1140, 600);
     auto *layout = new QVBoxLayout(clientArea());
     layout->setContentsMargins(4, 4, 4, 4);
     PageControl1 = new QTabWidget(clientArea());
