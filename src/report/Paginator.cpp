@@ -199,6 +199,7 @@ struct Paginator::Impl {
     double bottom = 0;            // where the page footer starts
     bool columnHeaderPending = false;
     bool bodyPlaced = false;      // a band of the flow is on the page
+    bool recordsPlaced = false;   // one other than the title
     std::deque<Page> ready;
 
     explicit Impl(Report &r) : report(r) {}
@@ -533,10 +534,12 @@ struct Paginator::Impl {
     }
 
     // Puts a laid-out band at y on the page.
-    void put(LaidBand &laid, bool body = false)
+    void put(LaidBand &laid, bool body = false, bool title = false)
     {
         if (body)
             bodyPlaced = true;
+        if (body && !title)
+            recordsPlaced = true;
         const double ox = report.page.margins.left();
         const double oy = report.page.margins.top() + y;
         for (PageItem &item : laid.items) {
@@ -558,6 +561,7 @@ struct Paginator::Impl {
         page.fonts = fonts;
         pageOpen = true;
         bodyPlaced = false;
+        recordsPlaced = false;
         y = 0;
         bottom = bodyHeight() - footerReserve();
         if (Band *header = report.band(BandKind::PageHeader)) {
@@ -598,11 +602,14 @@ struct Paginator::Impl {
         page = Page();
     }
 
-    void newPage()
+    // A new page; `reprint`: the group headers that ask for it are printed again (not when
+    // the page starts a new group, which prints its own).
+    void newPage(bool reprint = true)
     {
         closePage(false);
         openPage();
-        reprintGroupHeaders();
+        if (reprint)
+            reprintGroupHeaders();
     }
 
     void reprintGroupHeaders()
@@ -651,19 +658,22 @@ struct Paginator::Impl {
             put(laid); // a reprinted header is never a reason for another page
             return;
         }
+        const bool title = band->kind() == BandKind::Title;
+        // a group header that moves on prints itself: no repeated headers above it
+        const bool reprint = band->kind() != BandKind::GroupHeader;
         if (y + laid.height <= bottom + kEpsilon) {
-            put(laid, true);
+            put(laid, true, title);
             return;
         }
         if (bodyPlaced) {
-            newPage();
+            newPage(reprint);
             placeColumnHeader();
             if (dependsOnPage(*band)) {
                 if (auto again = layoutBand(*band, pageNumber))
                     laid = std::move(*again);
             }
             if (y + laid.height <= bottom + kEpsilon) {
-                put(laid, true);
+                put(laid, true, title);
                 return;
             }
         }
@@ -697,14 +707,14 @@ struct Paginator::Impl {
                     rest.items.push_back(std::move(item));
                 }
             }
-            put(first, true);
-            newPage();
+            put(first, true, title);
+            newPage(reprint);
             placeColumnHeader();
             laid = std::move(rest);
             if (room <= kEpsilon && cut <= kEpsilon)
                 break;
         }
-        put(laid, true);
+        put(laid, true, title);
     }
 
     // ---- the flow ----------------------------------------------------------------------------
@@ -765,8 +775,8 @@ struct Paginator::Impl {
             }
             firstRecord = false;
             for (size_t i = changed; i < groups.size(); ++i) {
-                if (groups[i]->startNewPage && i == changed && pageHasBody())
-                    newPage();
+                if (groups[i]->startNewPage && i == changed && recordsPlaced)
+                    newPage(false);
                 place(groups[i]->header());
             }
             place(report.band(BandKind::Detail));
@@ -793,8 +803,8 @@ struct Paginator::Impl {
                 data->next();
                 groupKeys = keys;
                 for (size_t i = level; i < groups.size(); ++i) {
-                    if (groups[i]->startNewPage && i == level && pageHasBody())
-                        newPage();
+                    if (groups[i]->startNewPage && i == level && recordsPlaced)
+                        newPage(false);
                     place(groups[i]->header());
                 }
             }
@@ -805,8 +815,6 @@ struct Paginator::Impl {
             endFlow();
         }
     }
-
-    bool pageHasBody() const { return pageOpen && bodyPlaced; }
 
     void endFlow()
     {

@@ -155,3 +155,111 @@ TEST(ReportLayout, DataSetPositionKept)
     EXPECT_EQ(g.rows.table.recNo(), 5);
     EXPECT_FALSE(g.rows.table.controlsDisabled());
 }
+
+TEST(ReportLayout, MemoTallerThanAPageIsSplitBetweenLines)
+{
+    GroupedReport g(10);
+    QStringList words;
+    for (int i = 1; i <= 900; ++i)
+        words << QStringLiteral("palavra%1").arg(i, 3, 10, QChar(u'0'));
+    g.rows.add("A", "Alfa", 1, words.join(u' '));
+    g.rows.add("A", "Beta", 2);
+    auto pages = layAll(g.r);
+    ASSERT_GE(pages.size(), 2u);
+    // every word once, in order, across the pages; no line below the footer's top
+    QStringList seen;
+    for (const auto &page : pages) {
+        for (const auto *item : page.itemsNamed("Memo")) {
+            seen << item->text.split(u' ', Qt::SkipEmptyParts);
+            EXPECT_LE(item->rect.bottom(), 297 - 10 - 6 + 0.01);
+        }
+    }
+    EXPECT_EQ(seen, words);
+    EXPECT_EQ(pages.back().itemsNamed("NOME").back()->text, QStringLiteral("Beta"));
+}
+
+TEST(ReportLayout, GroupOnANewPageAndHeaderRepeated)
+{
+    GroupedReport g;
+    g.r.groups()[0]->startNewPage = true;
+    for (int i = 0; i < 3; ++i)
+        g.rows.add("A", QStringLiteral("A%1").arg(i), i);
+    for (int i = 0; i < 80; ++i)
+        g.rows.add("B", QStringLiteral("B%1").arg(i), i);
+    auto pages = layAll(g.r);
+    ASSERT_GE(pages.size(), 3u);
+    EXPECT_EQ(pages[0].itemsNamed("GrupoCab").size(), 1u);
+    EXPECT_EQ(pages[1].itemsNamed("GrupoCab").at(0)->text, QStringLiteral("Grupo: B"));
+    // without reprint, the continuation page has no group header
+    EXPECT_TRUE(pages[2].itemsNamed("GrupoCab").empty());
+
+    g.r.groups()[0]->reprintHeaderOnNewPage = true;
+    pages = layAll(g.r);
+    ASSERT_GE(pages.size(), 3u);
+    ASSERT_EQ(pages[2].itemsNamed("GrupoCab").size(), 1u);
+    EXPECT_EQ(pages[2].itemsNamed("GrupoCab").at(0)->text, QStringLiteral("Grupo: B"));
+    // the repeated header comes before the rows of the page
+    EXPECT_LT(pages[2].itemsNamed("GrupoCab").at(0)->rect.top(), pages[2].itemsNamed("NOME").at(0)->rect.top());
+}
+
+TEST(ReportLayout, WithoutDataSetOnePassAndSummary)
+{
+    report::Report r;
+    r.detail()->height = 6;
+    int calls = 0;
+    r.detail()->addValue({0, 0, 50, 5}, [&] { ++calls; return QVariant(QDate(2024, 3, 9)); })->name = "Data";
+    r.summary()->height = 6;
+    r.summary()->addLabel({0, 0, 50, 5}, "Fim")->name = "Fim";
+    r.pageHeader()->printOnFirstPage = false;
+    r.pageHeader()->addLabel({0, 0, 50, 5}, "Cabecalho")->name = "Cab";
+    auto pages = layAll(r);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(pages[0].itemsNamed("Data").at(0)->text, QStringLiteral("09/03/2024"));
+    EXPECT_EQ(pages[0].itemsNamed("Fim").size(), 1u);
+    EXPECT_TRUE(pages[0].itemsNamed("Cab").empty());
+}
+
+TEST(ReportLayout, BandSkippedByItsEventAndFormats)
+{
+    GroupedReport g;
+    g.rows.add("A", "Alfa", 1234.567);
+    g.rows.add("A", "Pular", 2);
+    g.rows.add("A", "Gama", -3);
+    g.r.detail()->beforePrint = [&](report::Band &) {
+        return g.rows.table.fieldByName("NOME")->asString() != QStringLiteral("Pular");
+    };
+    auto pages = layAll(g.r);
+    const auto nomes = pages[0].itemsNamed("NOME");
+    ASSERT_EQ(nomes.size(), 2u);
+    EXPECT_EQ(nomes[1]->text, QStringLiteral("Gama"));
+    const auto valores = pages[0].itemsNamed("VALOR");
+    EXPECT_EQ(valores[0]->text, QStringLiteral("1.234,57"));
+    EXPECT_EQ(valores[1]->text, QStringLiteral("-3,00"));
+    // right-aligned: the text ends at the element's right edge
+    EXPECT_NEAR(valores[0]->rect.right(), 10 + 90, 0.01);
+}
+
+TEST(ReportLayout, RepeatedGroupHeaderNotDoubledWhenANewGroupStartsAPage)
+{
+    GroupedReport g;
+    g.r.groups()[0]->reprintHeaderOnNewPage = true;
+    // fill page 1 so that the header of group B is the band that does not fit
+    for (int n = 1; n < 120; ++n) {
+        GroupedReport h;
+        for (int i = 0; i < n; ++i)
+            h.rows.add("A", QStringLiteral("A%1").arg(i), i);
+        h.rows.add("B", "B0", 0);
+        h.r.groups()[0]->reprintHeaderOnNewPage = true;
+        auto pages = layAll(h.r);
+        if (pages.size() < 2)
+            continue;
+        for (const auto &page : pages) {
+            const auto headers = page.itemsNamed("GrupoCab");
+            for (size_t k = 1; k < headers.size(); ++k)
+                EXPECT_NE(headers[k]->text, headers[k - 1]->text) << "n=" << n << " page " << page.number;
+        }
+        if (n > 60)
+            break;
+    }
+}

@@ -5,6 +5,7 @@
 #include "report/PageRenderer.h"
 
 #include <QFile>
+#include <QPrinter>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -238,4 +239,34 @@ TEST_F(ReportPdf, WriteFailureThrows)
     PdfReport p;
     p.rows.add("Norte", "Alfa", 1);
     EXPECT_THROW(p.r.exportPdf(QStringLiteral("/nonexistent-dir/x.pdf")), std::runtime_error);
+}
+
+TEST_F(ReportPdf, PrinterGetsThePageRange)
+{
+    PdfReport p;
+    for (int i = 1; i <= 120; ++i)
+        p.rows.add("Norte", QStringLiteral("Linha%1").arg(i, 3, 10, QChar(u'0')), i);
+    const int count = p.r.pageCount();
+    ASSERT_GE(count, 3);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString file = path("impressora.pdf");
+    printer.setOutputFileName(file);
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 3);
+    p.r.print(printer);
+    const QStringList pages = pdfText(file).split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Pagina 2 de %1").arg(count)));
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Pagina 3 de %1").arg(count)));
+}
+
+TEST_F(ReportPdf, DeviceTypeSendsThePrintToAFile)
+{
+    PdfReport p;
+    p.rows.add("Norte", "Alfa", 1);
+    p.r.deviceType = report::DeviceType::PDFFile;
+    p.r.outputFileName = path("dispositivo.pdf");
+    p.r.print();
+    EXPECT_TRUE(pdfText(p.r.outputFileName).contains("Alfa"));
 }
