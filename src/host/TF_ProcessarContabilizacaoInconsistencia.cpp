@@ -35,7 +35,7 @@ struct Coluna {
 
 // Empresa, Data, Chave, Espécie, Documento, and the whole description as a memo.
 constexpr Coluna kColunas[] = {
-    {u"Empresa", "CODIGO_EMPRESA", 0, 14},  {u"Data", "DATA", 15, 32},       {u"Chave", "CHAVE", 49, 22},
+    {u"Empresa", "CODIGO_EMPRESA", 0, 15},  {u"Data", "DATA", 17, 31},       {u"Chave", "CHAVE", 49, 22},
     {u"Espécie", "ESPECIE", 72, 22},        {u"Documento", "DOCUMENTO", 95, 24},
     {u"Descrição", "DESCRICAO_ERRO", 120, kLargura - 120},
 };
