@@ -78,6 +78,11 @@ struct UnknownCase {
     ui::MsgType tipo;
 };
 
+void PrintTo(const UnknownCase &c, std::ostream *os)
+{
+    *os << (c.servico ? "service" : "local tables");
+}
+
 class UnknownPostalCode : public CepTest, public ::testing::WithParamInterface<UnknownCase> {};
 
 TEST_P(UnknownPostalCode, IsRefusedAndBlocksClosing)

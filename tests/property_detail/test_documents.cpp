@@ -54,6 +54,11 @@ struct DeleteCase {
     const char *documentos;  // documents in the database afterwards
 };
 
+void PrintTo(const DeleteCase &c, std::ostream *os)
+{
+    *os << "document " << c.documento << (c.resposta == ui::MsgButton::Yes ? " yes" : " no");
+}
+
 class DeletingADocument : public DocumentTest, public ::testing::WithParamInterface<DeleteCase> {};
 
 TEST_P(DeletingADocument, KeepsWhatTheServiceKnows)

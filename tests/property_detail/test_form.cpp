@@ -22,6 +22,11 @@ struct CaptionCase {
     const char *rotulo;
 };
 
+void PrintTo(const CaptionCase &c, std::ostream *os)
+{
+    *os << "property " << c.propriedade << " \"" << c.rotulo << '"';
+}
+
 class RegistrationCaption : public DetailTest, public ::testing::WithParamInterface<CaptionCase> {};
 
 TEST_P(RegistrationCaption, FollowsTheCountryAndTheRancher)
