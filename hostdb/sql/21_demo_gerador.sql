@@ -40,6 +40,7 @@ DECLARE
     passo integer;            -- every passo-th entity is a rancher
     n_pecuaristas bigint;
     n_propriedades bigint;
+    n_grande bigint := 0;     -- the last properties all belong to the first rancher
     n_ceps bigint;
     n_municipios integer;
     ceps_por_propriedade integer;
@@ -72,6 +73,7 @@ BEGIN
         n_entidades := 3000; passo := 3; n_propriedades := 1000; n_ceps := 5100;
     WHEN 'bench' THEN
         n_entidades := 1000000; passo := 25; n_propriedades := 100000; n_ceps := 200000;
+        n_grande := 200;
     ELSE
         RAISE EXCEPTION 'Escala desconhecida: % (use small, demo ou bench)', p_escala;
     END CASE;
@@ -210,7 +212,8 @@ BEGIN
        AND x.i % 10 <> 0;
 
     -- Properties: each of the first nine tenths of the ranchers gets one, the rest go to
-    -- ranchers at random; farms are placed in municipalities by weight, at one of the
+    -- ranchers at random (on the bench scale the last 200 go to the first rancher, a large
+    -- rancher's list); farms are placed in municipalities by weight, at one of the
     -- municipality's first postal codes.
     INSERT INTO vorna_pec.propriedade_rural (
         id_propriedade_rural, id_entidade, inscricao_produtor, descricao, cep, endereco, numero, bairro, telefone,
@@ -275,7 +278,9 @@ BEGIN
            CASE WHEN b.p % 8 = 0 OR b.p % 12 = 0 THEN (700000 + b.p)::text END,
            CASE WHEN b.p % 8 = 0 OR b.p % 12 = 0 THEN (800000 + b.p)::text END
       FROM (SELECT g.p,
-                   CASE WHEN g.p <= n_pecuaristas * 9 / 10 THEN g.p ELSE 1 + vorna_demo.h(g.p, 20) % n_pecuaristas END AS i,
+                   CASE WHEN g.p > n_propriedades - n_grande THEN 1
+                        WHEN g.p <= n_pecuaristas * 9 / 10 THEN g.p
+                        ELSE 1 + vorna_demo.h(g.p, 20) % n_pecuaristas END AS i,
                    escolha[1 + vorna_demo.h(g.p, 21) % array_length(escolha, 1)] AS municipio,
                    vorna_demo.h(g.p, 52) AS bits,
                    (ARRAY['C', 'E', 'E', 'O'])[1 + vorna_demo.h(g.p, 53) % 4] AS destino

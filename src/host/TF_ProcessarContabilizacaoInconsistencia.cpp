@@ -4,6 +4,8 @@
 #include "db/DataSource.h"
 #include "db/Query.h"
 #include "host/Rotinas.h"
+#include "report/Report.h"
+#include "report/ReportElements.h"
 #include "ui/ActionGuard.h"
 #include "ui/ToolBarStyle.h"
 #include "ui/data/DBGrid.h"
@@ -11,6 +13,34 @@
 #include <QVBoxLayout>
 
 namespace host {
+
+namespace {
+
+// A4 portrait less margins of 10 mm.
+constexpr double kLargura = 190;
+
+QFont fonte(const report::Report &relatorio, double pontos, bool negrito = false)
+{
+    QFont f = relatorio.defaultFont;
+    f.setPointSizeF(pontos);
+    f.setBold(negrito);
+    return f;
+}
+
+struct Coluna {
+    const char16_t *titulo;
+    const char *campo;
+    double x, largura;
+};
+
+// Empresa, Data, Chave, Espécie, Documento, and the whole description as a memo.
+constexpr Coluna kColunas[] = {
+    {u"Empresa", "CODIGO_EMPRESA", 0, 14},  {u"Data", "DATA", 15, 32},       {u"Chave", "CHAVE", 49, 22},
+    {u"Espécie", "ESPECIE", 72, 22},        {u"Documento", "DOCUMENTO", 95, 24},
+    {u"Descrição", "DESCRICAO_ERRO", 120, kLargura - 120},
+};
+
+} // namespace
 
 TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(QWidget *parent)
     : TF_Single_Form5(parent)
@@ -63,7 +93,71 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     ui::connectGuarded(B_Imprime, &QAbstractButton::clicked, this,
                        &TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick);
 
+    criaRelatorio();
+
     FormCreate();
+}
+
+TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsistencia()
+{
+    // The report walks the query; it goes first.
+    Relatorio.reset();
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::criaRelatorio()
+{
+    Relatorio = std::make_unique<report::Report>();
+    report::Report &r = *Relatorio;
+    r.title = QStringLiteral("Relação Inconsistências Contabilização");
+    r.page.size = QPageSize::A4;
+    r.page.orientation = QPageLayout::Portrait;
+    r.page.margins = QMarginsF(10, 10, 10, 10);
+    r.setDataSet(Q_Inconsistencia);
+    r.beforePrint = [this](report::Report &) { RelatorioBeforePrint(); };
+
+    report::Band *ph = r.pageHeader();
+    report::Label *titulo = ph->addLabel({0, 0, kLargura, 8}, r.title);
+    titulo->font = fonte(r, 14, true);
+    titulo->alignment = Qt::AlignHCenter | Qt::AlignVCenter;
+    ph->addLine({0, 9, kLargura, 0});
+    ph->addLabel({0, 10.5, 18, 4.5}, QStringLiteral("Empresa:"))->font = fonte(r, 9, true);
+    pplbEmpresa = ph->addLabel({19, 10.5, 108, 4.5}, QString());
+    pplbEmpresa->name = QStringLiteral("pplbEmpresa");
+    pplbEmpresa->font = fonte(r, 9);
+    ph->addLabel({130, 10.5, 18, 4.5}, QStringLiteral("Período:"))->font = fonte(r, 9, true);
+    pplbPeriodo = ph->addLabel({149, 10.5, kLargura - 149, 4.5}, QString());
+    pplbPeriodo->name = QStringLiteral("pplbPeriodo");
+    pplbPeriodo->font = fonte(r, 9);
+    ph->addLine({0, 16, kLargura, 0});
+    for (const Coluna &coluna : kColunas) {
+        report::Label *cabeca = ph->addLabel({coluna.x, 17, coluna.largura, 4.5}, QString::fromUtf16(coluna.titulo));
+        cabeca->font = fonte(r, 8, true);
+    }
+    ph->addLine({0, 22, kLargura, 0});
+    ph->height = 23;
+
+    report::Band *d = r.detail();
+    for (const Coluna &coluna : kColunas) {
+        const QRectF area{coluna.x, 0.4, coluna.largura, 4};
+        const QString campo = QString::fromLatin1(coluna.campo);
+        report::DataText *valor = campo == QLatin1String("DESCRICAO_ERRO") ? d->addMemo(area, campo)
+                                                                          : d->addField(area, campo);
+        valor->font = fonte(r, 8);
+        valor->name = campo;
+    }
+    d->height = 4.8;
+
+    report::Band *pf = r.pageFooter();
+    pf->addLine({0, 0.5, kLargura, 0});
+    pf->addLabel({0, 1.3, 80, 4.5}, QStringLiteral("Vorna - Sistemas Corporativos - RB"))->font = fonte(r, 8);
+    pf->addLabel({100, 1.3, 16, 4.5}, QStringLiteral("Emissão:"))->font = fonte(r, 8, true);
+    report::SystemField *emissao = pf->addSystemField({116, 1.3, 30, 4.5}, report::SystemData::Date);
+    emissao->font = fonte(r, 8);
+    pf->addLabel({160, 1.3, 12, 4.5}, QStringLiteral("Pag.:"))->font = fonte(r, 8, true);
+    report::SystemField *pagina = pf->addSystemField({172, 1.3, kLargura - 172, 4.5}, report::SystemData::PageNumber);
+    pagina->font = fonte(r, 8);
+    pagina->alignment = Qt::AlignRight;
+    pf->height = 6.5;
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::FormCreate()
@@ -82,7 +176,14 @@ void TF_ProcessarContabilizacaoInconsistencia::FormShow()
 
 void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick()
 {
-    // The printed report (Relatorio, A4, the full descriptions) comes with the report engine.
+    Relatorio->deviceType = report::DeviceType::Printer;
+    Relatorio->print();
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint()
+{
+    pplbEmpresa->text = sEmpresaContabil;
+    pplbPeriodo->text = sPeriodoContabil;
 }
 
 } // namespace host

@@ -7,10 +7,17 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace db {
 class DataSource;
 class Query;
 } // namespace db
+
+namespace report {
+class Label;
+class Report;
+} // namespace report
 
 namespace ui {
 class DBGrid;
@@ -26,6 +33,7 @@ public:
     // Builds the form and runs FormCreate, which reads the company's name and the server's
     // date (failures propagate). The query is not opened here.
     explicit TF_ProcessarContabilizacaoInconsistencia(QWidget *parent = nullptr);
+    ~TF_ProcessarContabilizacaoInconsistencia() override;
 
     ui::ToolBarSeparator *ToolButton1;
     ui::ToolBarButton *B_Imprime;
@@ -40,10 +48,21 @@ public:
     QString sEmpresaContabil;
     QString sPeriodoContabil;
 
+    // The printed list, A4: title, company and period, one line per inconsistency with the
+    // whole description (it grows with its text), the emission date and the page number.
+    // Data from Q_Inconsistencia as the grid shows it.
+    std::unique_ptr<report::Report> Relatorio;
+    report::Label *pplbEmpresa = nullptr;
+    report::Label *pplbPeriodo = nullptr;
+
+    // Prints Relatorio on the printer (through the printer dialog).
     void B_ImprimeClick();
+    // Puts sEmpresaContabil and sPeriodoContabil into the report's heading.
+    void RelatorioBeforePrint();
 
 protected:
     void FormCreate();
+    void criaRelatorio();
     void FormShow() override;
 };
 

@@ -7,7 +7,7 @@ namespace property {
 
 void setDocumentStatements(db::Query &documents, db::UpdateSql &update)
 {
-    // Part 4.1, statement 6. The joins to the two views are inner: a document whose type or
+    // The joins to the two views are inner: a document whose type or
     // subtype has no view row is not listed; the subtype is matched by its code alone.
     documents.setSql(QStringList{
         QStringLiteral("SELECT D.*,"),

@@ -3,21 +3,38 @@
 // editing controls are bound to the list's DS_MainTable, so the row edited here is the
 // list's current row; further tabs keep the property's distances, documents, block history
 // and monitoring requests.
+//
+// The sources are split by subject: this file's .cpp holds the data components, showing,
+// tabs, closing and the tool bar; _Layout.cpp builds the tabs; _Cep.cpp the postal code and
+// the ADEPARA field; _Documentos.cpp the document tab.
+#include "cep/CepDados.h"
 #include "forms/TF_DetailGrid5.h"
 
+#include <QString>
+#include <QVariant>
+
+class PropertyDistancesTab;
 class QLabel;
 class QTabWidget;
+class QToolButton;
 class TF_PropriedadeRural;
 class TF_PropriedadeRuralDetalheDocumentos;
 
 namespace db {
+class DataSet;
 class DataSource;
 class Query;
 class UpdateSql;
 } // namespace db
 
 namespace ui {
+class DBCheckBox;
+class DBComboBox;
 class DBEdit;
+class DBGrid;
+class DBMemo;
+class DBRadioGroup;
+class DBText;
 } // namespace ui
 
 class TF_PropriedadeRuralDetalhe : public TF_DetailGrid5 {
@@ -40,6 +57,172 @@ public:
     db::DataSource *dtsDocumentos = nullptr;
     db::UpdateSql *updDocumentos = nullptr;
 
+    // City and state of a postal code (parameter CEP).
+    db::Query *Q_Cidade = nullptr;
+    // The property's monitoring requests, newest first.
+    db::Query *Q_Monitoramento = nullptr;
+    db::DataSource *dtsMonitoramento = nullptr;
+    db::UpdateSql *UPD_Monitoramento = nullptr;
+    // The cattle-purchase parameters of the session's company.
+    db::Query *Q_Parametro_Compra = nullptr;
+
+    // "Dados G&erais", in tab order.
+    ui::DBText *DBText1 = nullptr;   // PECUARISTA
+    ui::DBEdit *DBEdit2 = nullptr;   // Nome
+    ui::DBEdit *DBEdit6 = nullptr;   // CEP
+    QToolButton *SpeedButton8 = nullptr;
+    QToolButton *sbCadastroCep = nullptr;
+    ui::DBEdit *DBEdit10 = nullptr;  // Número
+    ui::DBEdit *DBEdit8 = nullptr;   // Bairro
+    ui::DBText *DBText3 = nullptr;   // Cidade
+    ui::DBText *DBText4 = nullptr;   // UF
+    QLabel *lblNumeroADEPARA = nullptr;
+    ui::DBEdit *DBEdit5 = nullptr;   // NUMERO_ADEPARA
+    QLabel *lblCNPJPropriedade = nullptr;
+    ui::DBEdit *edtCNPJProdutor = nullptr;
+    QLabel *Label2 = nullptr;        // caption of the registration, set at every showing
+    QLabel *lblCAEPF = nullptr;
+    ui::DBEdit *dbeCAEPF = nullptr;
+    ui::DBEdit *DBEdit7 = nullptr;   // Telefone
+    ui::DBMemo *DBMemo1 = nullptr;   // Roteiro
+    ui::DBMemo *DBMemo2 = nullptr;   // Observação
+    ui::DBEdit *DBEdit4 = nullptr;   // ALIQUOTA_FUNRURAL
+    ui::DBCheckBox *DBCheckBox1 = nullptr;
+
+    // "Dados &Complementares".
+    QWidget *TabSheet3 = nullptr;
+    ui::DBEdit *DBEdit11 = nullptr;
+    ui::DBEdit *DBEdit12 = nullptr;
+    ui::DBEdit *DBEdit13 = nullptr;
+    ui::DBRadioGroup *DBRadioGroup1 = nullptr;
+    ui::DBEdit *DBEdit14 = nullptr;
+    ui::DBEdit *DBEdit15 = nullptr;
+    ui::DBEdit *DBEdit16 = nullptr;
+    ui::DBMemo *DBMemo3 = nullptr;
+    ui::DBComboBox *DBComboBox1 = nullptr;
+    ui::DBEdit *DBEdit17 = nullptr;
+    ui::DBEdit *DBEdit18 = nullptr;
+    ui::DBEdit *edtInscricaoFundepec = nullptr;
+    ui::DBEdit *edtCCIR = nullptr;
+    ui::DBEdit *edtNrMatricula = nullptr;
+
+    // "Documentos".
+    QWidget *tabDocumentos = nullptr;
+    ui::DBGrid *grdDocumentos = nullptr;
+    QToolButton *btnInserirDocumento = nullptr;
+    QToolButton *btnExcluirDocumento = nullptr;
+    QToolButton *btnAlterarDocumentos = nullptr;
+
+    // "D&istância".
+    QWidget *TabSheet9 = nullptr;
+    PropertyDistancesTab *Distancias = nullptr;
+
+    // "C&aracterização do Sistema Produtivo".
+    QWidget *TabSheet4 = nullptr;
+    QTabWidget *PageControl2 = nullptr;
+    QWidget *TabSheet5 = nullptr;
+    QWidget *TabSheet6 = nullptr;
+    QWidget *TabSheet7 = nullptr;
+    QWidget *TabSheet8 = nullptr;
+    QWidget *TabSheet11 = nullptr;
+    ui::DBRadioGroup *DBRadioGroup18 = nullptr;  // CRIACAO_ALIMENTACAO
+    ui::DBMemo *DBMemo4 = nullptr;               // PASTAGEM
+    ui::DBMemo *DBMemo5 = nullptr;               // TIPOS_AGUADA
+    ui::DBRadioGroup *DBRadioGroup19 = nullptr;  // TIPOS_ROCADA
+    ui::DBRadioGroup *DBRadioGroup20 = nullptr;  // DESTINO_ANIMAL_MORTO
+    ui::DBMemo *DBMemo6 = nullptr;               // DESTINO_MORTO_OUTROS
+
+    // "&Histórico Bloqueio".
+    QWidget *TabSheet2 = nullptr;
+    ui::DBGrid *DBGrid1 = nullptr;
+
+    // "Histórico Monitoramento".
+    QWidget *tabHistoricoMonitoramento = nullptr;
+    ui::DBGrid *cxGridDBBandedTableView1 = nullptr;
+    QToolButton *btnIntegracaoNicePlanet = nullptr;
+
+    // The document form, kept for this form's life.
+    TF_PropriedadeRuralDetalheDocumentos *F_PropriedadeRuralDetalheDocumentos = nullptr;
+
+    void FormShow(QObject *sender) override;
+    void PageControl1Change();
+    void B_NovoClick() override;
+    void B_GravaClick() override;
+    void B_SairClick() override;
+
+    // Postal code.
+    void DBEdit6Exit(QObject *sender);
+    void SpeedButton8Click();
+    void DBRadioGroup20Click();
+
+    // Documents.
+    void btnInserirDocumentoClick();
+    void btnAlterarDocumentosClick();
+    void btnExcluirDocumentoClick();
+    void Q_DocumentosAfterInsert(db::DataSet &dataSet);
+    void Q_DocumentosAfterPost(db::DataSet &dataSet);
+
+    // Monitoring requests.
+    void Q_MonitoramentoAfterInsert(db::DataSet &dataSet);
+    void Q_MonitoramentoAfterPost(db::DataSet &dataSet);
+
+    // The postal code in the local tables: 0 and the address in DadosCep when found, -1 when
+    // not.
+    int ConsultaCepLocal(const QString &pCEP);
+    // The last address ConsultaCepLocal found.
+    const TDadosCEP &dadosCep() const { return DadosCep; }
+
+protected:
+    // FormCloseQuery, then FormClose.
+    bool FormClose() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void criaDados();
+    void criaTela();
+    void criaDadosGerais();
+    void criaDadosComplementares();
+    void criaDocumentos();
+    void criaDistancias();
+    void criaSistemaProdutivo();
+    void criaHistoricoBloqueio();
+    void criaHistoricoMonitoramento();
+    void ordemTabulacao();
+
+    // Whether the form may close: not while the row's postal code is unknown locally.
+    bool FormCloseQuery();
+    void AjustaCampoADEPARA();
+    // The postal code through the postal-code service (UTILIZA_WEBSERVICE_CEP = 1).
+    void cepPeloServico();
+    void pesquisaCepPeloServico();
+    // Shows a failed or empty answer of the postal-code service and gives the postal code the
+    // focus back; false when there is nothing to show (answer 0 or cancelled).
+    bool falhaServicoCep(int resposta, bool aoSair);
+    // Copies a resolved address into the row.
+    void preencheEndereco(const TDadosCEP &dados, bool comCep);
+    // A column of the list's configuration row; null when the list has none.
+    QVariant configuracao(const QString &campo) const;
+    bool usaServicoCep() const;
+    db::Query &propriedade() const;
+    // The property row posted into the pending changes (the list's validation runs) and put
+    // back in edit, so that a child can refer to it.
+    void postaPropriedade();
+    void abreDocumentos();
+    void abreLink(const QModelIndex &index, ui::DBGrid *grid, const QString &campo);
+    void editaDocumento(bool novo);
+
     TF_PropriedadeRural &m_list;
+    TDadosCEP DadosCep;
+    QLabel *Label3 = nullptr;   // "Propriedade Rural"
+    QLabel *Label4 = nullptr;   // "Cep"
+    QLabel *Label5 = nullptr;   // "Endereço"
+    QLabel *Label6 = nullptr;   // "Nro."
+    QLabel *Label7 = nullptr;   // "Bairro"
+    QLabel *Label8 = nullptr;   // "Cidade"
+    QLabel *Label9 = nullptr;   // "UF"
+    QLabel *Label10 = nullptr;  // "Telefone"
+    QLabel *Label11 = nullptr;  // "Roteiro"
+    QLabel *Label12 = nullptr;  // "Observação"
+    QLabel *Label13 = nullptr;  // "Alíquota DESCONTO"
+    QLabel *Label14 = nullptr;  // "%"
 };

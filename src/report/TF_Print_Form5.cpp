@@ -3,6 +3,9 @@
 #include "db/Errors.h"
 #include "report/ExportOpenFile.h"
 #include "report/ExportXlsx.h"
+#include "report/Report.h"
+#include "report/TF_Preview.h"
+#include "report/TF_RelatorioExportar.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
 #include "ui/EnterKey.h"
@@ -184,11 +187,28 @@ bool TF_Print_Form5::B_ConfiguraClick()
     return ui::Dialogs::current().printerDialog(printer());
 }
 
+void TF_Print_Form5::Preview(QObject *, report::Report &report)
+{
+    // A window of the application's for each preview, released when it returns, also on
+    // failure.
+    TF_Preview preview;
+    preview.Execute(report);
+}
+
 bool TF_Print_Form5::FormKeyPress(QWidget *target, QKeyEvent *event)
 {
     if (!ui::isEnterKey(event))
         return false;
     return ui::handleEnterKey(this, target, true);
+}
+
+void TF_Print_Form5::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool TF_Print_Form5::eventFilter(QObject *watched, QEvent *event)
@@ -251,4 +271,29 @@ void TF_Print_Form5::AbrePlanilha(const QString &arquivo)
                                                      "OpenOffice.\nVerifique se algum destes softwares estão "
                                                      "instalado!"),
                                       ui::MsgType::Warning, ui::MsgButton::OK);
+}
+
+void TF_Print_Form5::exportar_pdf(report::Report &ppRelatorio, const QString &caminho)
+{
+    if (!podeSobrescrever(caminho))
+        return;
+    {
+        ui::WaitCursor wait;
+        // The report keeps the PDF device afterwards, as the engine's callers expect.
+        ppRelatorio.deviceType = report::DeviceType::PDFFile;
+        ppRelatorio.outputFileName = caminho;
+        ppRelatorio.showPrintDialog = false;
+        ppRelatorio.print();
+    }
+    ui::Dialogs::current().messageDlg(QStringLiteral("Relatório exportado com sucesso"), ui::MsgType::Information,
+                                      ui::MsgButton::OK);
+}
+
+void TF_Print_Form5::exportar_relatorio(db::DataSet &Q_Registro, report::Report &ppRelatorio, int NumeroTotalColunas)
+{
+    TF_RelatorioExportar dialog;
+    dialog.Q_Registro = &Q_Registro;
+    dialog.ppRelatorio = &ppRelatorio;
+    dialog.NumeroTotalColunas = NumeroTotalColunas;
+    dialog.exec();
 }

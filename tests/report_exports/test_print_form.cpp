@@ -2,18 +2,22 @@
 // spreadsheet with the desktop's program.
 #include "ExportsSupport.h"
 
+#include "report/Report.h"
+#include "report/TF_Preview.h"
 #include "report/TF_Print_Form5.h"
 #include "ui/LanguageDispatcher.h"
 #include "ui/ToolBarStyle.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 
 using exportstest::ScriptedOpener;
 using vorna::test::ScriptedDialogs;
@@ -191,7 +195,7 @@ TEST_F(PrintForm, PendingTypingIsCommittedBeforeTheReport)
     EXPECT_FALSE(form.edit->hasFocus());
 }
 
-TEST_F(PrintForm, EnterMovesToTheNextField)
+TEST_F(PrintForm, EnterMovesToTheNextFieldAndEscStays)
 {
     ReportScreen form;
     auto *second = new QLineEdit(form.clientArea());
@@ -203,6 +207,8 @@ TEST_F(PrintForm, EnterMovesToTheNextField)
     QTest::keyClick(form.edit, Qt::Key_Return);
     EXPECT_TRUE(second->hasFocus());
     EXPECT_TRUE(form.isVisible()) << "Enter does not close the form";
+    QTest::keyClick(second, Qt::Key_Escape);
+    EXPECT_TRUE(form.isVisible()) << "nor does Esc: the form has no cancel button";
 }
 
 TEST_F(PrintForm, OpeningASavedSpreadsheet)
@@ -225,4 +231,54 @@ TEST_F(PrintForm, OpeningASavedSpreadsheet)
         EXPECT_EQ(dialogs.calls().at(0).text, aviso);
         EXPECT_EQ(dialogs.calls().at(0).type, ui::MsgType::Warning);
     }
+}
+
+namespace {
+
+// A report screen that previews a one-line report from "&Visualiza".
+class PreviewScreen : public TF_Print_Form5 {
+public:
+    PreviewScreen() { relatorio.detail()->addLabel({0, 0, 80, 6}, QStringLiteral("Relação de teste")); }
+    void B_VisualizaClick(QObject *sender) override
+    {
+        ++previews;
+        Preview(sender, relatorio);
+    }
+    report::Report relatorio;
+    int previews = 0;
+};
+
+} // namespace
+
+TEST_F(PrintForm, PreviewShowsTheReportAndHoldsTheButtonsMeanwhile)
+{
+    PreviewScreen form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    bool shown = false;
+    bool clicked = false;
+    // Every preview that shows is closed, so that one opened against the guard fails the
+    // test instead of waiting for the user.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &form, [&] {
+        auto *preview = qobject_cast<TF_Preview *>(QApplication::activeModalWidget());
+        if (!preview)
+            return;
+        shown = preview->isVisible();
+        if (!std::exchange(clicked, true)) {
+            // The preview's own loop runs: another click on the print form does nothing.
+            form.B_Visualiza->click();
+            form.B_Imprime->click();
+        }
+        preview->B_Sair->click();
+    });
+    poll.start(10);
+    form.B_Visualiza->click();
+
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(form.previews, 1);
+    EXPECT_FALSE(form.botaoClicado());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<TF_Preview *>(w)) << "the preview window is released";
 }

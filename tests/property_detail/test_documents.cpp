@@ -1,0 +1,161 @@
+// The record form's document tab: deleting keeps what the monitoring service knows, and the
+// service's link opens in the browser with a single click, web addresses only.
+#include "DetailFixture.h"
+
+#include "property/TF_PropriedadeRuralDetalheDocumentos.h"
+#include "ui/data/DBEdit.h"
+#include "ui/data/DBGrid.h"
+
+#include <QDesktopServices>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+using detailtest::DetailTest;
+using vorna::test::ScriptedDialogs;
+
+constexpr int kPecuarista = 9;
+constexpr double kPropriedade = 31;
+
+// Two documents of property 31: 901 known to the service, 902 not sent yet.
+constexpr const char *kDocumentos = R"(
+INSERT INTO vorna_pec.propriedade_rural_documentos
+    (id_propriedade_rural_doctos, id_propriedade_rural, descricao, tipo, sub_tipo, numero, id_integracao,
+     excluido, url_retorno_niceplanet)
+VALUES (901, 31, 'RECIBO DO CAR', 1, 1, '10', 77, 0, 'http://127.0.0.1:9/arquivos/77.pdf'),
+       (902, 31, 'DEMONSTRATIVO', 1, 2, '20', NULL, 0, 'file:///etc/passwd');
+)";
+
+class DocumentTest : public DetailTest {
+protected:
+    void SetUp() override
+    {
+        DetailTest::SetUp();
+        testDb->exec(kDocumentos);
+    }
+
+    std::vector<int> listados() const
+    {
+        std::vector<int> ids;
+        db::Query *docs = form->Q_Documentos;
+        for (docs->first(); !docs->eof(); docs->next())
+            ids.push_back(docs->fieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL_DOCTOS"))->asInteger());
+        return ids;
+    }
+};
+
+struct DeleteCase {
+    int documento;
+    ui::MsgButton resposta;
+    const char *depois;  // the row afterwards: "excluido" value, or "" when gone
+    std::vector<int> listados;
+    const char *documentos;  // documents in the database afterwards
+};
+
+class DeletingADocument : public DocumentTest, public ::testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(DeletingADocument, KeepsWhatTheServiceKnows)
+{
+    const DeleteCase &c = GetParam();
+    ScriptedDialogs dialogs;
+    dialogs.answerMessage(c.resposta, QStringLiteral("Deseja excluir registro?"));
+    escolhePecuarista(kPecuarista);
+    naFicha(kPropriedade, [&] {
+        form->PageControl1->setCurrentWidget(form->tabDocumentos);
+        EXPECT_EQ(listados(), (std::vector<int>{901, 902}));
+        ASSERT_TRUE(form->Q_Documentos->locate(QStringLiteral("ID_PROPRIEDADE_RURAL_DOCTOS"), c.documento));
+        form->btnExcluirDocumento->click();
+        EXPECT_EQ(listados(), c.listados);
+        form->reject();
+    });
+    EXPECT_EQ(dialogs.calls().at(0).type, ui::MsgType::Confirmation);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(scalar("SELECT excluido FROM vorna_pec.propriedade_rural_documentos WHERE id_propriedade_rural_doctos = "
+                     + std::to_string(c.documento)),
+              c.depois);
+    EXPECT_EQ(scalar("SELECT count(*) FROM vorna_pec.propriedade_rural_documentos"), c.documentos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, DeletingADocument,
+    ::testing::Values(DeleteCase{901, ui::MsgButton::Yes, "1", {902}, "15"},
+                      DeleteCase{902, ui::MsgButton::Yes, "", {901}, "14"},
+                      DeleteCase{901, ui::MsgButton::No, "0", {901, 902}, "15"}));
+
+TEST_F(DocumentTest, NewDocumentIsWrittenAtOnceAndListed)
+{
+    ScriptedDialogs dialogs;
+    escolhePecuarista(kPecuarista);
+    naFicha(kPropriedade, [&] {
+        form->PageControl1->setCurrentWidget(form->tabDocumentos);
+        TF_PropriedadeRuralDetalheDocumentos *documento = form->F_PropriedadeRuralDetalheDocumentos;
+        bool ran = false;
+        QTimer::singleShot(0, documento, [&] {
+            ran = true;
+            QApplication::setActiveWindow(documento);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(documento));
+            digita(documento->edtDescricao, QStringLiteral("Matricula nova"));
+            digita(documento->edtNumero, QStringLiteral("M-77"));
+            // The subtype as the list of subtypes would give it.
+            form->Q_Documentos->fieldByName(QStringLiteral("SUB_TIPO"))->setAsFloat(1);
+            documento->B_Grava->click();
+            if (documento->isVisible()) {
+                ADD_FAILURE() << "the document form stayed open";
+                documento->reject();
+            }
+        });
+        form->btnInserirDocumento->click();
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(listados().size(), 3u);
+        EXPECT_TRUE(form->Q_Documentos->locate(QStringLiteral("DESCRICAO"), QStringLiteral("Matricula nova")));
+        form->reject();
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(scalar("SELECT concat_ws('|', id_propriedade_rural, tipo, sub_tipo, numero, excluido, "
+                     "id_propriedade_rural_doctos > 13) FROM vorna_pec.propriedade_rural_documentos "
+                     "WHERE descricao = 'Matricula nova'"),
+              "31|1|1|M-77|0|t");
+}
+
+// Receives the addresses the desktop would open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> abertos;
+public Q_SLOTS:
+    void abre(const QUrl &url) { abertos << url; }
+};
+
+TEST_F(DocumentTest, ServiceLinkOpensWithOneClickWebAddressesOnly)
+{
+    UrlCatcher catcher;
+    for (const char *scheme : {"http", "https", "file"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "abre");
+    ScriptedDialogs dialogs;
+    escolhePecuarista(kPecuarista);
+    naFicha(kPropriedade, [&] {
+        form->PageControl1->setCurrentWidget(form->tabDocumentos);
+        ui::DBGrid *grid = form->grdDocumentos;
+        const int link = grid->columnOfField(QStringLiteral("URL_RETORNO_NICEPLANET"));
+        ASSERT_EQ(link, 6);
+        for (int row : {0, 1}) {
+            const QModelIndex index = grid->model()->index(row, link);
+            grid->scrollTo(index);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+        }
+        // A click elsewhere in the row opens nothing.
+        const QModelIndex other = grid->model()->index(0, 0);
+        grid->scrollTo(other);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(other).center());
+        form->reject();
+    });
+    for (const char *scheme : {"http", "https", "file"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    EXPECT_EQ(catcher.abertos, (QList<QUrl>{QUrl(QStringLiteral("http://127.0.0.1:9/arquivos/77.pdf"))}));
+}
+
+} // namespace
+
+#include "test_documents.moc"

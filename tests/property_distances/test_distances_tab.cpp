@@ -1,0 +1,349 @@
+// The distance tab: its grid, the rules before a distance is written, the first distance of
+// a new property, the company name and the totals, the keys, the company search and deleting.
+#include "DistancesFixture.h"
+
+#include "ui/ToolBarStyle.h"
+#include "ui/data/DBGrid.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
+
+using distancestest::DistancesTab;
+
+namespace {
+
+// Runs `step` once the modal dialog is shown and active; a dialog left open is rejected.
+void whenShown(QDialog *dialog, const std::function<void()> &step)
+{
+    QTimer::singleShot(0, dialog, [dialog, step] {
+        QApplication::setActiveWindow(dialog);
+        step();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+} // namespace
+
+TEST_F(DistancesTab, GridColumnsButtonsAndMenu)
+{
+    struct Column {
+        const char *field;
+        const char *title;
+        bool readOnly;
+    };
+    const Column columns[] = {
+        {"codigo_empresa", "Código Empresa", false},     {"razao_social", "Razão Social", true},
+        {"distancia_asfalto", "Distância Asfalto", false}, {"distancia_terra", "Distância Terra", false},
+        {"distancia_total", "Distância Total", true},
+    };
+    ui::DBGrid *grid = tab->DBGrid2;
+    ASSERT_EQ(grid->columnCount(), 5);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const ui::GridColumn &c = grid->column(i);
+        EXPECT_EQ(c.fieldName.toLower(), QString::fromLatin1(columns[i].field));
+        EXPECT_EQ(c.title, QString::fromUtf8(columns[i].title));
+        EXPECT_EQ(c.titleAlignment, Qt::AlignCenter);
+        EXPECT_EQ(c.readOnly, columns[i].readOnly);
+        EXPECT_EQ(c.color, columns[i].readOnly ? QColor(QStringLiteral("#FFFF80")) : QColor());
+    }
+    EXPECT_FALSE(grid->readOnly());
+    EXPECT_EQ(tab->SpeedButton5->toolTip(), QStringLiteral("Inclui a Distancia da Propriedade"));
+    EXPECT_EQ(tab->SpeedButton7->toolTip(), QStringLiteral("Exclui a Distancia da Propriedade"));
+    EXPECT_EQ(tab->Adiciona->text(), QStringLiteral("&Adiciona"));
+    EXPECT_EQ(tab->Adiciona->shortcut(), QKeySequence(Qt::Key_Insert));
+    EXPECT_EQ(tab->Exclui->text(), QStringLiteral("&Exclui"));
+    EXPECT_EQ(tab->Exclui->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    EXPECT_EQ(tab->PopupMenu3->actions(), (QList<QAction *>{tab->Adiciona, tab->Exclui}));
+}
+
+TEST_F(DistancesTab, ListsThePropertysDistancesWithCompanyAndTotalAndSortsByTitle)
+{
+    addDistance(2, "10", "2.5");
+    addDistance(99, "1", "1");
+    addDistance(1, "30", "0");
+    tab->abreDistancias();
+    QStringList rows;
+    for (distances->first(); !distances->eof(); distances->next())
+        rows << QStringLiteral("%1|%2|%3").arg(field("CODIGO_EMPRESA")->asString(), field("RAZAO_SOCIAL")->asString(),
+                                               field("DISTANCIA_TOTAL")->asString());
+    rows.sort();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("1|FRIGORÍFICO BOI PANTANEIRO LTDA|30"),
+                                 QStringLiteral("2|FRIGORÍFICO VALE DO ARAGUAIA S/A|12,5"), QStringLiteral("99||2")}));
+    EXPECT_FALSE(tab->semDistancias());
+
+    // The title sort re-reads the distances in the column's order.
+    Q_EMIT tab->DBGrid2->titleClicked(tab->DBGrid2->column(4));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    QStringList order;
+    for (distances->first(); !distances->eof(); distances->next())
+        order << field("CODIGO_EMPRESA")->asString();
+    EXPECT_EQ(order, (QStringList{QStringLiteral("99"), QStringLiteral("2"), QStringLiteral("1")}));
+
+    testDb->exec("DELETE FROM vorna_pec.propriedade_rural_distancia");
+    EXPECT_TRUE(tab->semDistancias());
+}
+
+TEST_F(DistancesTab, TheDistancesDecideWhetherARowIsWritten)
+{
+    struct Case {
+        const char *name;
+        QVariant asfalto, terra;
+        bool refused;
+        const char *stored;
+    };
+    const Case cases[] = {
+        {"both", 10.0, 2.5, false, "1:10.00:2.50"},
+        {"asphalt only", 10.0, QVariant(), true, ""},
+        {"dirt road only", QVariant(), 4.0, true, ""},
+        {"none: gone without a word", QVariant(), QVariant(), false, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testDb->exec("DELETE FROM vorna_pec.propriedade_rural_distancia");
+        tab->abreDistancias();
+        tab->SpeedButton5->click();
+        ASSERT_EQ(distances->state(), db::DataSetState::Insert);
+        setField("CODIGO_EMPRESA", 1);
+        setField("DISTANCIA_ASFALTO", c.asfalto);
+        setField("DISTANCIA_TERRA", c.terra);
+        if (c.refused)
+            dialogs.answerMessage(ui::MsgButton::OK, QStringLiteral("Informe a distância corretamente! "));
+        ui::guarded([&] { tab->postaDistanciaEmEdicao(); });
+        EXPECT_EQ(testDb->scalar("SELECT count(*) FROM vorna_pec.propriedade_rural_distancia WHERE id_propriedade_rural = "
+                                 + key(propertyId)),
+                  c.stored[0] ? "1" : "0");
+        EXPECT_EQ(stored(), c.stored);
+        EXPECT_EQ(distances->state(), c.refused ? db::DataSetState::Insert : db::DataSetState::Browse);
+        EXPECT_EQ(distances->isEmpty(), !c.refused && !c.stored[0]);
+        EXPECT_FALSE(distances->updatesPending());
+        EXPECT_EQ(properties->state(), db::DataSetState::Browse) << "a saved property is not saved again";
+        if (c.refused)
+            distances->cancel();
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(dialogs.calls().size(), 2u);
+    EXPECT_EQ(dialogs.calls().at(0).type, ui::MsgType::Error);
+}
+
+TEST_F(DistancesTab, TheFirstDistanceOfANewPropertySavesThePropertyFirst)
+{
+    properties->insert();
+    const double newId = properties->fieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL"))->asFloat();
+    tab->abreDistancias();
+    EXPECT_TRUE(distances->isEmpty());
+
+    // The property's validation refuses it: both rows stay in edit, nothing is written.
+    tab->SpeedButton5->click();
+    EXPECT_EQ(field("ID_PROPRIEDADE_RURAL")->asFloat(), newId);
+    setField("CODIGO_EMPRESA", 3);
+    setField("DISTANCIA_ASFALTO", 12);
+    setField("DISTANCIA_TERRA", 8);
+    dialogs.answerMessage(ui::MsgButton::OK, QStringLiteral("Informe o nome da propriedade!"));
+    ui::guarded([&] { tab->postaDistanciaEmEdicao(); });
+    EXPECT_EQ(properties->state(), db::DataSetState::Insert);
+    EXPECT_EQ(distances->state(), db::DataSetState::Insert);
+    EXPECT_EQ(testDb->scalar("SELECT count(*) FROM vorna_pec.propriedade_rural WHERE id_propriedade_rural = " + key(newId)),
+              "0");
+
+    properties->fieldByName(QStringLiteral("DESCRICAO"))->setAsString(QStringLiteral("FAZENDA NOVA"));
+    ui::guarded([&] { tab->postaDistanciaEmEdicao(); });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(testDb->scalar("SELECT descricao FROM vorna_pec.propriedade_rural WHERE id_propriedade_rural = " + key(newId)),
+              "FAZENDA NOVA");
+    EXPECT_EQ(stored(newId), "3:12.00:8.00");
+    EXPECT_EQ(distances->state(), db::DataSetState::Browse);
+    EXPECT_FALSE(tab->semDistancias());
+}
+
+TEST_F(DistancesTab, LeavingACellFillsTheCompanyNameAndTheTotal)
+{
+    tab->abreDistancias();
+    tab->SpeedButton5->click();
+    struct Step {
+        const char *field;
+        QVariant value;
+        int column;
+        const char *razaoSocial;
+        const char *total;
+    };
+    const Step steps[] = {
+        {"CODIGO_EMPRESA", 2, 0, "FRIGORÍFICO VALE DO ARAGUAIA S/A", ""},
+        {"DISTANCIA_ASFALTO", 10.0, 2, "FRIGORÍFICO VALE DO ARAGUAIA S/A", "10"},
+        {"DISTANCIA_TERRA", 2.5, 3, "FRIGORÍFICO VALE DO ARAGUAIA S/A", "12,5"},
+        {"DISTANCIA_ASFALTO", QVariant(), 2, "FRIGORÍFICO VALE DO ARAGUAIA S/A", "2,5"},
+        {"CODIGO_EMPRESA", 99, 0, "", "2,5"},
+        {"CODIGO_EMPRESA", QVariant(), 0, "", "2,5"},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.field);
+        setField(s.field, s.value);
+        tab->DBGrid2ColExit(s.column);
+        EXPECT_EQ(field("RAZAO_SOCIAL")->asString(), QString::fromUtf8(s.razaoSocial));
+        EXPECT_EQ(field("DISTANCIA_TOTAL")->asString(), QString::fromLatin1(s.total));
+    }
+    EXPECT_TRUE(field("RAZAO_SOCIAL")->readOnly());
+    EXPECT_TRUE(field("DISTANCIA_TOTAL")->readOnly());
+
+    // Without a company but with both distances the tab lets the row through to the table,
+    // which requires a company: the refusal is reported and the row comes back in edit.
+    setField("DISTANCIA_ASFALTO", 1.0);
+    ui::guarded([&] { tab->postaDistanciaEmEdicao(); });
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(distances->state(), db::DataSetState::Insert);
+    EXPECT_EQ(field("DISTANCIA_TERRA")->asFloat(), 2.5);
+}
+
+TEST_F(DistancesTab, TypingInTheGrid)
+{
+    tab->abreDistancias();
+    showForm();
+    // Entering an empty grid starts a row in the first column.
+    tab->DBGrid2->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(distances->state(), db::DataSetState::Insert);
+    EXPECT_EQ(tab->DBGrid2->currentColumn(), 0);
+
+    QTest::keyClicks(tab->DBGrid2, QStringLiteral("3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(field("RAZAO_SOCIAL")->asString(), QStringLiteral("FRIGORÍFICO CERRADO GOIANO LTDA"));
+    tab->DBGrid2->setCurrentColumn(2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(field("DISTANCIA_TOTAL")->asFloat(), 7);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(field("DISTANCIA_TOTAL")->asFloat(), 11);
+    tab->postaDistanciaEmEdicao();
+    EXPECT_EQ(stored(), "3:7.00:4.00");
+
+    // Insert adds a row from the grid, not a property from the form.
+    QTest::keyClick(tab->DBGrid2, Qt::Key_Insert);
+    EXPECT_EQ(distances->state(), db::DataSetState::Insert);
+    EXPECT_EQ(properties->state(), db::DataSetState::Browse);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    recordForm->hide();
+}
+
+TEST_F(DistancesTab, F3SearchesTheCompany)
+{
+    tab->abreDistancias();
+    showForm();
+    tab->DBGrid2->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(tab->DBGrid2->currentColumn(), 0);
+    QString statement;
+    whenShown(F_PesquisaGlobal5, [&] {
+        statement = F_PesquisaGlobal5->Query->sqlText();
+        ASSERT_TRUE(F_PesquisaGlobal5->Query->locate(QStringLiteral("Código"), 2));
+        F_PesquisaGlobal5->B_OK->click();
+    });
+    QTest::keyClick(tab->DBGrid2, Qt::Key_F3);
+    EXPECT_TRUE(statement.contains(QStringLiteral(
+        "SELECT codigo_empresa \"Código\",       razao_social \"Razão Social\"  FROM vorna_fis.empresa ")))
+        << statement.toStdString();
+    EXPECT_EQ(field("CODIGO_EMPRESA")->asInteger(), 2);
+
+    // From the cell being typed in: the company found replaces what was typed. (The
+    // offscreen platform does not give the window back after a dialog.)
+    QApplication::setActiveWindow(recordForm.get());
+    tab->DBGrid2->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(tab->DBGrid2, QStringLiteral("1"));
+    whenShown(F_PesquisaGlobal5, [&] {
+        ASSERT_TRUE(F_PesquisaGlobal5->Query->locate(QStringLiteral("Código"), 3));
+        F_PesquisaGlobal5->B_OK->click();
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+    QApplication::setActiveWindow(recordForm.get());
+    ASSERT_TRUE(tab->DBGrid2->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(field("CODIGO_EMPRESA")->asInteger(), 3);
+    EXPECT_EQ(field("RAZAO_SOCIAL")->asString(), QStringLiteral("FRIGORÍFICO CERRADO GOIANO LTDA"));
+
+    // Cancelled: nothing changes.
+    QApplication::setActiveWindow(recordForm.get());
+    tab->DBGrid2->setFocus(Qt::OtherFocusReason);
+    tab->DBGrid2->setCurrentColumn(0);
+    whenShown(F_PesquisaGlobal5, [&] { F_PesquisaGlobal5->B_Cancela->click(); });
+    QTest::keyClick(tab->DBGrid2, Qt::Key_F3);
+    EXPECT_EQ(field("CODIGO_EMPRESA")->asInteger(), 3);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    distances->cancel();
+    recordForm->hide();
+}
+
+TEST_F(DistancesTab, ARowTheDatabaseRefusesComesBackInEditAsTyped)
+{
+    addDistance(1, "5", "5");
+    tab->abreDistancias();
+    tab->SpeedButton5->click();
+    setField("CODIGO_EMPRESA", 1);
+    setField("DISTANCIA_ASFALTO", 8.0);
+    setField("DISTANCIA_TERRA", 1.0);
+    ui::guarded([&] { tab->postaDistanciaEmEdicao(); });
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(distances->state(), db::DataSetState::Insert);
+    EXPECT_EQ(field("DISTANCIA_ASFALTO")->asFloat(), 8);
+    EXPECT_FALSE(distances->updatesPending());
+    EXPECT_EQ(stored(), "1:5.00:5.00");
+
+    setField("CODIGO_EMPRESA", 2);
+    ui::guarded([&] { tab->postaDistanciaEmEdicao(); });
+    EXPECT_EQ(errors.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(stored(), "1:5.00:5.00 2:8.00:1.00");
+
+    // A changed row the same way.
+    ASSERT_TRUE(distances->locate(QStringLiteral("CODIGO_EMPRESA"), 2));
+    const qint64 key = field("ID_PROPRIEDADE_RURAL_DISTANCIA")->asInteger();
+    distances->edit();
+    setField("CODIGO_EMPRESA", 1);
+    setField("DISTANCIA_TERRA", 3.0);
+    ui::guarded([&] { tab->postaDistanciaEmEdicao(); });
+    EXPECT_EQ(errors.size(), 2);
+    EXPECT_EQ(distances->state(), db::DataSetState::Edit);
+    EXPECT_EQ(field("ID_PROPRIEDADE_RURAL_DISTANCIA")->asInteger(), key);
+    EXPECT_EQ(field("CODIGO_EMPRESA")->asInteger(), 1);
+    EXPECT_EQ(field("DISTANCIA_TERRA")->asFloat(), 3);
+    setField("CODIGO_EMPRESA", 3);
+    ui::guarded([&] { tab->postaDistanciaEmEdicao(); });
+    EXPECT_EQ(errors.size(), 2) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(stored(), "1:5.00:5.00 3:8.00:3.00");
+}
+
+TEST_F(DistancesTab, DeletingAsksAndWritesInATransaction)
+{
+    addDistance(1, "5", "5");
+    addDistance(2, "6", "1");
+    // Company 2's distance may not go.
+    testDb->exec("CREATE FUNCTION public.recusa_exclusao() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                 "IF OLD.codigo_empresa = 2 THEN RAISE EXCEPTION 'Distância em uso'; END IF; RETURN OLD; END $$");
+    testDb->exec("CREATE TRIGGER tg_recusa BEFORE DELETE ON vorna_pec.propriedade_rural_distancia FOR EACH ROW "
+                 "EXECUTE FUNCTION public.recusa_exclusao()");
+    tab->abreDistancias();
+
+    ASSERT_TRUE(distances->locate(QStringLiteral("CODIGO_EMPRESA"), 1));
+    dialogs.answerMessage(ui::MsgButton::No, QStringLiteral("Deseja excluir registro?"));
+    tab->SpeedButton7->click();
+    EXPECT_EQ(stored(), "1:5.00:5.00 2:6.00:1.00");
+
+    dialogs.answerMessage(ui::MsgButton::Yes, QStringLiteral("Deseja excluir registro?"));
+    tab->Exclui->trigger();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(stored(), "2:6.00:1.00");
+    EXPECT_FALSE(database->inTransaction());
+    EXPECT_EQ(distances->recordCount(), 1);
+
+    // Refused: rolled back, reported, the row still listed.
+    dialogs.answerMessage(ui::MsgButton::Yes, QStringLiteral("Deseja excluir registro?"));
+    tab->SpeedButton7->click();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.at(0).contains(QStringLiteral("Distância em uso"))) << errors.at(0).toStdString();
+    EXPECT_FALSE(database->inTransaction());
+    EXPECT_EQ(stored(), "2:6.00:1.00");
+    EXPECT_EQ(distances->recordCount(), 1);
+    EXPECT_FALSE(distances->updatesPending());
+    EXPECT_EQ(field("CODIGO_EMPRESA")->asInteger(), 2);
+}

@@ -1,0 +1,150 @@
+// New, change and delete from the list: the record form opened on the list's row, the new
+// row's key and defaults, a delete that the database refuses shown by the error form, and a
+// missing key sequence.
+#include "PropertyListFixture.h"
+
+#include "host/TF_Erro.h"
+#include "property/TF_PropriedadeRuralDetalhe.h"
+
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+namespace propertylist {
+namespace {
+
+class RecordActionsTest : public PropertyListTest {
+protected:
+    void SetUp() override
+    {
+        PropertyListTest::SetUp();
+        showList();
+        chooseRancher(QStringLiteral("25"));
+        ASSERT_EQ(keys().size(), 3u);
+    }
+
+    // Runs `inside` while the record form is shown modally by `open`, then closes it
+    // without saving.
+    void whileRecordShown(const std::function<void()> &open, const std::function<void()> &inside)
+    {
+        TF_PropriedadeRuralDetalhe *detalhe = form->F_PropriedadeRuralDetalhe;
+        bool shown = false;
+        QTimer::singleShot(0, detalhe, [&] {
+            shown = true;
+            EXPECT_TRUE(detalhe->isVisible());
+            inside();
+            detalhe->reject();
+        });
+        open();
+        EXPECT_TRUE(shown) << "the record form was not shown";
+    }
+};
+
+TEST_F(RecordActionsTest, NewOpensTheRecordOnANewRowWithItsDefaults)
+{
+    const std::string next = scalar("SELECT last_value + 1 FROM vorna_pec.sq_propriedade_rural");
+    whileRecordShown([this] { form->B_Novo->click(); },
+                     [&] {
+                         db::Query &row = *form->MainTable;
+                         EXPECT_EQ(row.state(), db::DataSetState::Insert);
+                         EXPECT_EQ(std::to_string(row.fieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL"))->asInteger()),
+                                   next);
+                         EXPECT_EQ(row.fieldByName(QStringLiteral("Entidade"))->asFloat(), 100025);
+                         EXPECT_EQ(row.fieldByName(QStringLiteral("HABILITADO_UE"))->asFloat(), 0);
+                         EXPECT_EQ(row.fieldByName(QStringLiteral("TIPO_ESTABELECIMENTO"))->asString(), QStringLiteral("C"));
+                         EXPECT_EQ(row.fieldByName(QStringLiteral("CRIACAO_ALIMENTACAO"))->asString(), QStringLiteral("I"));
+                         EXPECT_EQ(row.fieldByName(QStringLiteral("TIPOS_ROCADA"))->asString(), QStringLiteral("M"));
+                         EXPECT_EQ(row.fieldByName(QStringLiteral("DESTINO_ANIMAL_MORTO"))->asString(), QStringLiteral("C"));
+                         for (const char *flag : {"CURRAL_APARTACAO", "AVICULTURA", "ESCRITORIO", "PECUARIA_CRIA",
+                                                  "PECUARIA_LEITE"}) {
+                             EXPECT_FALSE(row.fieldByName(QString::fromLatin1(flag))->isNull()) << flag;
+                             EXPECT_EQ(row.fieldByName(QString::fromLatin1(flag))->asFloat(), 0) << flag;
+                         }
+                         EXPECT_TRUE(row.fieldByName(QStringLiteral("Nome"))->isNull());
+                     });
+    // Closed without saving: the new row is gone.
+    EXPECT_EQ(form->MainTable->state(), db::DataSetState::Browse);
+    EXPECT_EQ(keys().size(), 3u);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(RecordActionsTest, ChangeAndDoubleClickOpenTheCurrentRow)
+{
+    gotoProperty(39);
+    whileRecordShown([this] { form->B_Altera->click(); },
+                     [this] {
+                         EXPECT_EQ(form->MainTable->state(), db::DataSetState::Edit);
+                         EXPECT_EQ(form->MainTable->fieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL"))->asInteger(), 39);
+                     });
+    gotoProperty(13);
+    const QRect cell = form->DBGrid1->visualRect(
+        form->DBGrid1->model()->index(form->MainTable->currentRow(), 2));
+    whileRecordShown([&] { QTest::mouseDClick(form->DBGrid1->viewport(), Qt::LeftButton, {}, cell.center()); },
+                     [this] {
+                         EXPECT_EQ(form->MainTable->state(), db::DataSetState::Edit);
+                         EXPECT_EQ(form->MainTable->fieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL"))->asInteger(), 13);
+                     });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// A property with distances cannot go: the server refuses, the error form says so in the
+// server's words, the transaction is rolled back and the property is still listed.
+TEST_F(RecordActionsTest, DeleteRefusedByTheDatabaseGoesToTheErrorForm)
+{
+    host::TF_Erro erro;
+    const ui::ExceptionHandler capture = ui::setExceptionHandler(host::errorFormHandler(&erro));
+    QString shown;
+    QTimer::singleShot(0, &erro, [&] {
+        EXPECT_TRUE(erro.isVisible());
+        shown = erro.Memo1->toPlainText();
+        erro.SpeedButton1->click();
+    });
+    gotoProperty(35);
+    dialogs.answerMessage(ui::MsgButton::Yes, QStringLiteral("Deseja excluir registro?"));
+    form->B_Exclui->click();
+    ui::setExceptionHandler(capture);
+
+    EXPECT_EQ(shown, QStringLiteral("Não é possível excluir ou alterar este registro de \"Propriedade Rural\": existem "
+                                    "registros ligados a ele em \"Distância da Propriedade Rural\"."));
+    EXPECT_FALSE(database->inTransaction());
+    EXPECT_FALSE(form->MainTable->updatesPending());
+    EXPECT_EQ(keys(), (std::vector<int>{35, 13, 39}));
+    EXPECT_EQ(count("SELECT count(*) FROM vorna_pec.propriedade_rural WHERE id_propriedade_rural = 35"), 1);
+}
+
+TEST_F(RecordActionsTest, DeleteOfAPropertyWithoutDistances)
+{
+    newProperty(QStringLiteral("ISENTO"));
+    const int key = form->MainTable->fieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL"))->asInteger();
+    ASSERT_TRUE(save());
+    dialogs.answerMessage(ui::MsgButton::Yes, QStringLiteral("Deseja excluir registro?"));
+    form->B_Exclui->click();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(count("SELECT count(*) FROM vorna_pec.propriedade_rural WHERE id_propriedade_rural = "
+                    + std::to_string(key)),
+              0);
+    EXPECT_EQ(keys(), (std::vector<int>{35, 13, 39}));
+
+    // Answering No deletes nothing.
+    dialogs.answerMessage(ui::MsgButton::No, QStringLiteral("Deseja excluir registro?"));
+    form->B_Exclui->click();
+    EXPECT_EQ(keys().size(), 3u);
+}
+
+TEST_F(RecordActionsTest, MissingKeySequenceCreatesNoRow)
+{
+    testDb->exec("DROP SEQUENCE vorna_pec.sq_propriedade_rural");
+    bool shown = false;
+    QTimer::singleShot(0, form->F_PropriedadeRuralDetalhe, [&] {
+        shown = form->F_PropriedadeRuralDetalhe->isVisible();
+        form->F_PropriedadeRuralDetalhe->reject();
+    });
+    form->B_Novo->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown) << "the record form opened without a key";
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Sequence VORNA_PEC.SQ_PROPRIEDADE_RURAL não existe!")});
+    EXPECT_EQ(form->MainTable->state(), db::DataSetState::Browse);
+    EXPECT_EQ(keys().size(), 3u);
+}
+
+} // namespace
+} // namespace propertylist
