@@ -13,6 +13,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+#include <QPointer>
 
 #include <algorithm>
 #include <deque>
@@ -174,6 +175,7 @@ QStringList wrapText(const QString &text, const QFontMetricsF &fm, double widthM
 struct Paginator::Impl {
     Report &report;
     db::DataSet *data = nullptr;
+    QPointer<db::DataSet> dataAlive; // the data set may go before the layout ends
     db::Bookmark bookmark;
     bool controlsHeld = false;
 
@@ -208,7 +210,7 @@ struct Paginator::Impl {
 
     void release()
     {
-        if (data && controlsHeld) {
+        if (data && dataAlive && controlsHeld) {
             controlsHeld = false;
             try {
                 if (data->active() && !bookmark.isEmpty() && data->bookmarkValid(bookmark))
@@ -241,11 +243,8 @@ struct Paginator::Impl {
         if (it != textInfo.end())
             return it->second;
         TextInfo info;
-        QFont font = e.font;
-        // an element that set nothing takes the report's font
-        if (font == QFont())
-            font = report.defaultFont;
-        info.font = fontFor(font);
+        // what the element did not set (family, size, ...) comes from the report's font
+        info.font = fontFor(e.font.resolve(report.defaultFont));
         info.metrics = QFontMetricsF((*fonts)[info.font], &const_cast<QPaintDevice &>(measureDevice()));
         info.ascent = info.metrics.ascent() * kMmPerDot;
         info.lineHeight = info.metrics.height() * kMmPerDot;
@@ -741,6 +740,7 @@ struct Paginator::Impl {
         if (data) {
             if (!data->active())
                 data->open();
+            dataAlive = data;
             bookmark = data->bookmark();
             data->disableControls();
             controlsHeld = true;

@@ -88,7 +88,8 @@ private:
 class TextElement : public Element {
 public:
     using Element::Element;
-    // Point size, family, bold, italic, underline. Default: the report's font.
+    // Point size, family, bold, italic, underline. What is not set here comes from the
+    // report's default font (so `font.setBold(true)` gives the report's font in bold).
     QFont font;
     QColor color = Qt::black;
     // Horizontal: AlignLeft, AlignRight, AlignHCenter; vertical: AlignTop (default),

@@ -1,7 +1,7 @@
 #include "report/ReportPage.h"
 
 #include <algorithm>
-#include <map>
+#include <QStringList>
 
 namespace report {
 
@@ -27,31 +27,30 @@ QRectF Page::boundsOf(const QString &name) const
 
 QString Page::text() const
 {
-    // rows of text by their top (within a tenth of a millimetre), left to right
+    // rows of text: items whose tops lie within a tenth of a millimetre, left to right
     std::vector<const PageItem *> texts;
     for (const PageItem &item : items) {
         if (item.kind == ItemKind::Text)
             texts.push_back(&item);
     }
-    std::stable_sort(texts.begin(), texts.end(), [](const PageItem *a, const PageItem *b) {
-        if (std::abs(a->rect.top() - b->rect.top()) > 0.1)
-            return a->rect.top() < b->rect.top();
-        return a->rect.left() < b->rect.left();
-    });
-    QString out;
-    double rowTop = -1;
-    for (const PageItem *item : texts) {
-        if (rowTop < 0) {
-            rowTop = item->rect.top();
-        } else if (std::abs(item->rect.top() - rowTop) > 0.1) {
-            out += u'\n';
-            rowTop = item->rect.top();
-        } else {
-            out += u' ';
-        }
-        out += item->text;
+    std::stable_sort(texts.begin(), texts.end(),
+                     [](const PageItem *a, const PageItem *b) { return a->rect.top() < b->rect.top(); });
+    QStringList lines;
+    size_t i = 0;
+    while (i < texts.size()) {
+        const double rowTop = texts[i]->rect.top();
+        size_t j = i;
+        while (j < texts.size() && texts[j]->rect.top() - rowTop <= 0.1)
+            ++j;
+        std::stable_sort(texts.begin() + i, texts.begin() + j,
+                         [](const PageItem *a, const PageItem *b) { return a->rect.left() < b->rect.left(); });
+        QStringList row;
+        for (size_t k = i; k < j; ++k)
+            row << texts[k]->text;
+        lines << row.join(u' ');
+        i = j;
     }
-    return out;
+    return lines.join(u'\n');
 }
 
 } // namespace report

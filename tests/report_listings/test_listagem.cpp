@@ -366,3 +366,20 @@ TEST_F(Listagem, PrintButtonOfTheListFormPreviewsItsGrid)
     // the grid's record is where it was
     EXPECT_EQ(form.lista.table.recNo(), 1);
 }
+
+TEST_F(Listagem, OlderListingOfAnEmptyListShowsNoPreview)
+{
+    Lista l;
+    l.grid.setColumns({{.fieldName = "NOME", .title = "Nome", .width = 200}});
+    bool opened = false;
+    QTimer guard;
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (QWidget *w = QApplication::activeModalWidget()) {
+            opened = true;
+            w->close();
+        }
+    });
+    guard.start(50);
+    TF_Listagem::Imprime(l.grid, "Listagem Vazia");
+    EXPECT_FALSE(opened);
+}
