@@ -7,6 +7,7 @@
 #include "host/RegisterWindowFactory.h"
 #include "host/Rotinas.h"
 #include "host/TF_Erro.h"
+#include "report/TF_Listagem5.h"
 #include "search/SearchDialogs.h"
 #include "ui/ControlsLocalizer.h"
 #include "ui/Dialogs.h"
@@ -112,6 +113,8 @@ void load()
     adopt(F_Erro);
     DataModule_Library = new TDataModule_Library;
     adopt(DataModule_Library);
+    // Every list form's "&Imprime" previews the listing of its grid.
+    report::InstalaListagens();
     s.loaded = true;
 }
 

@@ -8,6 +8,7 @@
 #include "host/Rotinas.h"
 #include "property/PropertyListStatements.h"
 #include "property/TF_PropriedadeRuralDetalhe.h"
+#include "property/TF_RPropriedadeRural.h"
 #include "search/SearchDialogs.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
@@ -213,6 +214,7 @@ TF_PropriedadeRural::TF_PropriedadeRural(QWidget *parent) : TF_EntryGrid5(parent
 
     // The record form binds to this form's data sources, so it comes after them.
     F_PropriedadeRuralDetalhe = new TF_PropriedadeRuralDetalhe(*this, this);
+    F_RPropriedadeRural = new TF_RPropriedadeRural(this);
 
     retranslateUi();
 }
@@ -222,6 +224,8 @@ TF_PropriedadeRural::~TF_PropriedadeRural()
     disconnect(qApp, &QApplication::focusChanged, this, &TF_PropriedadeRural::focusChanged);
     delete F_PropriedadeRuralDetalhe;
     F_PropriedadeRuralDetalhe = nullptr;
+    delete F_RPropriedadeRural;
+    F_RPropriedadeRural = nullptr;
     // The base closes the list; nothing of this form runs after this point.
     MainTable->afterScroll = nullptr;
     MainTable->afterOpen = nullptr;
@@ -635,6 +639,9 @@ void TF_PropriedadeRural::B_NovoClick(QObject *Sender)
 void TF_PropriedadeRural::B_PrintClick()
 {
     TF_EntryGrid5::B_PrintClick();
+    F_RPropriedadeRural->show();
+    F_RPropriedadeRural->raise();
+    F_RPropriedadeRural->activateWindow();
 }
 
 // Blocking ----------------------------------------------------------------------------

@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QToolButton;
 class TF_PropriedadeRuralDetalhe;
+class TF_RPropriedadeRural;
 
 namespace db {
 class DataSet;
@@ -44,6 +45,8 @@ public:
 
     // The record form, owned by this form for its whole life.
     TF_PropriedadeRuralDetalhe *F_PropriedadeRuralDetalhe = nullptr;
+    // The report form, owned by this form as well; "&Imprime" shows it without waiting.
+    TF_RPropriedadeRural *F_RPropriedadeRural = nullptr;
 
     // The rancher by the code typed in Edit1, and its name beside the field.
     db::Query *Q_Entidade = nullptr;

@@ -5,6 +5,7 @@
 
 #include "host/TF_Erro.h"
 #include "property/TF_PropriedadeRuralDetalhe.h"
+#include "property/TF_RPropriedadeRural.h"
 
 #include <QPlainTextEdit>
 #include <QToolButton>
@@ -144,6 +145,20 @@ TEST_F(RecordActionsTest, MissingKeySequenceCreatesNoRow)
     EXPECT_EQ(errors, QStringList{QStringLiteral("Sequence VORNA_PEC.SQ_PROPRIEDADE_RURAL não existe!")});
     EXPECT_EQ(form->MainTable->state(), db::DataSetState::Browse);
     EXPECT_EQ(keys().size(), 3u);
+}
+
+// "&Imprime" lists no grid of its own: it shows the report form, without waiting for it.
+TEST_F(RecordActionsTest, PrintShowsTheReportFormWithoutWaiting)
+{
+    ASSERT_NE(form->F_RPropriedadeRural, nullptr);
+    EXPECT_FALSE(form->F_RPropriedadeRural->isVisible());
+    ASSERT_TRUE(form->B_Print->isEnabled());
+    form->B_Print->click();
+    EXPECT_TRUE(form->F_RPropriedadeRural->isVisible());
+    EXPECT_FALSE(form->F_RPropriedadeRural->isModal());
+    EXPECT_EQ(form->F_RPropriedadeRural->windowTitle(), QStringLiteral("Relação de Propriedades Rurais"));
+    form->F_RPropriedadeRural->close();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace
