@@ -182,7 +182,6 @@ struct Paginator::Impl {
     std::shared_ptr<std::vector<QFont>> fonts = std::make_shared<std::vector<QFont>>();
     QHash<QString, int> fontIndex;
     std::unordered_map<const Element *, TextInfo> textInfo;
-    std::unordered_map<const Element *, QImage> imageCache;
     std::vector<QVariant> groupKeys;
 
     // progress

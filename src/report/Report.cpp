@@ -172,6 +172,11 @@ void Report::setDataSet(db::DataSet *dataSet)
     m_dataSetGuard = dataSet;
 }
 
+db::DataSet *Report::dataSet() const
+{
+    return m_dataSetGuard ? m_dataSet : nullptr;
+}
+
 std::unique_ptr<Band> &Report::slot(BandKind kind)
 {
     switch (kind) {

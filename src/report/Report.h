@@ -199,9 +199,10 @@ public:
     // Before each layout (preview, print, PDF), before the first band.
     std::function<void(Report &)> beforePrint;
 
-    // nullptr: the bands are laid out once, as for one record.
+    // nullptr: the bands are laid out once, as for one record. A data set that is destroyed
+    // leaves the report without one.
     void setDataSet(db::DataSet *dataSet);
-    db::DataSet *dataSet() const { return m_dataSet; }
+    db::DataSet *dataSet() const;
 
     // The bands, created on first use (a band never asked for does not print).
     Band *titleBand();

@@ -186,8 +186,9 @@ TEST_F(ReportPdf, PagesBreakWithNumbers)
         const Word *footer = findWord(words, "Pagina", pg);
         ASSERT_TRUE(footer);
         for (const Word &w : words) {
-            if (w.page == pg && w.text.startsWith("Linha"))
+            if (w.page == pg && w.text.startsWith("Linha")) {
                 EXPECT_LT(w.yMax, footer->yMin);
+            }
         }
     }
 }
