@@ -100,13 +100,15 @@ void BandHeaderView::paintEvent(QPaintEvent *event)
         }
         QStyleOptionHeader option;
         initStyleOption(&option);
-        option.rect = QRect(left, 0, right - left, bandHeight());
+        // A band wider than the view is drawn over its visible part, so that its caption
+        // stays in sight instead of centring somewhere off screen.
+        option.rect = QRect(left, 0, right - left, bandHeight()).intersected(viewport()->rect());
         option.text = m_bands[band];
         option.textAlignment = Qt::AlignCenter;
         option.position = QStyleOptionHeader::Middle;
         option.sortIndicator = QStyleOptionHeader::None;
         option.state |= QStyle::State_Raised;
-        if (option.rect.intersects(event->rect()))
+        if (!option.rect.isEmpty() && option.rect.intersects(event->rect()))
             style()->drawControl(QStyle::CE_Header, &option, &painter, this);
         visual = next;
     }
