@@ -134,10 +134,16 @@ Dialogs *Dialogs::install(Dialogs *dialogs)
 MsgButton QtDialogs::messageDlg(const QString &text, MsgType type, MsgButtons buttons,
                                 MsgButton defaultButton)
 {
+    return messageBox(messageTitle(type), text, type, buttons, defaultButton);
+}
+
+MsgButton QtDialogs::messageBox(const QString &title, const QString &text, MsgType type, MsgButtons buttons,
+                                MsgButton defaultButton)
+{
     if (!buttons)
         buttons = MsgButton::OK;
     QMessageBox box(dialogParent());
-    box.setWindowTitle(messageTitle(type));
+    box.setWindowTitle(title);
     box.setIcon(iconOf(type));
     box.setText(text);
     box.setTextFormat(Qt::PlainText);

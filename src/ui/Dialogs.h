@@ -16,7 +16,7 @@ class QPrinter;
 
 namespace ui {
 
-// The kind of a message box, which decides its title and icon.
+// The kind of a message box, which decides its icon and, unless one is given, its title.
 enum class MsgType { Warning, Error, Information, Confirmation, Custom };
 
 // The buttons of a message box; a message box returns the one the user chose.
@@ -57,6 +57,11 @@ public:
     virtual MsgButton messageDlg(const QString &text, MsgType type, MsgButtons buttons,
                                  MsgButton defaultButton = MsgButton::None) = 0;
 
+    // A message box with its own title in place of the standard title of its type; the
+    // type still decides the icon. Buttons and answer as in messageDlg.
+    virtual MsgButton messageBox(const QString &title, const QString &text, MsgType type, MsgButtons buttons,
+                                 MsgButton defaultButton = MsgButton::None) = 0;
+
     // A plain box with the text and an OK button, titled with the application's name.
     virtual void showMessage(const QString &text) = 0;
 
@@ -91,6 +96,8 @@ public:
 class QtDialogs : public Dialogs {
 public:
     MsgButton messageDlg(const QString &text, MsgType type, MsgButtons buttons,
+                         MsgButton defaultButton = MsgButton::None) override;
+    MsgButton messageBox(const QString &title, const QString &text, MsgType type, MsgButtons buttons,
                          MsgButton defaultButton = MsgButton::None) override;
     void showMessage(const QString &text) override;
     bool inputQuery(const QString &caption, const QString &prompt, QString &value) override;

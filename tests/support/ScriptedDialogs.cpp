@@ -110,7 +110,13 @@ const ScriptedDialogs::Answer *ScriptedDialogs::take(const Call &call)
 ui::MsgButton ScriptedDialogs::messageDlg(const QString &text, ui::MsgType type, ui::MsgButtons buttons,
                                           ui::MsgButton defaultButton)
 {
-    const Answer *a = take({Kind::Message, text, QString(), type, buttons, defaultButton, QString()});
+    return messageBox(ui::messageTitle(type), text, type, buttons, defaultButton);
+}
+
+ui::MsgButton ScriptedDialogs::messageBox(const QString &title, const QString &text, ui::MsgType type,
+                                          ui::MsgButtons buttons, ui::MsgButton defaultButton)
+{
+    const Answer *a = take({Kind::Message, text, title, type, buttons, defaultButton, QString()});
     if (!a)
         return ui::escapeButton(buttons);
     if (!buttons.testFlag(a->button)) {
@@ -123,8 +129,8 @@ ui::MsgButton ScriptedDialogs::messageDlg(const QString &text, ui::MsgType type,
 
 void ScriptedDialogs::showMessage(const QString &text)
 {
-    const Answer *a = take({Kind::ShowMessage, text, QString(), ui::MsgType::Custom, ui::MsgButton::OK,
-                            ui::MsgButton::None, QString()});
+    const Answer *a = take({Kind::ShowMessage, text, ui::messageTitle(ui::MsgType::Custom), ui::MsgType::Custom,
+                            ui::MsgButton::OK, ui::MsgButton::None, QString()});
     if (a && a->button != ui::MsgButton::OK)
         ADD_FAILURE() << "A plain message only has OK: \"" << text.toStdString() << "\"";
 }

@@ -8,6 +8,7 @@
 //     dialogs.answerMessage(ui::MsgButton::Yes, "Confirma a exclusão");
 //     form.B_ExcluiClick();
 //     EXPECT_EQ(dialogs.calls().at(0).type, ui::MsgType::Confirmation);
+//     EXPECT_EQ(dialogs.calls().at(0).caption, "Confirmação");
 
 // The support library is built beside the product rather than on it; the interface is
 // reached by its path.
@@ -28,7 +29,7 @@ public:
     struct Call {
         Kind kind;
         QString text;     // message text, input prompt or chooser caption
-        QString caption;  // input box caption
+        QString caption;  // window title: a message box's (else its type's), an input box's caption
         ui::MsgType type = ui::MsgType::Custom;
         ui::MsgButtons buttons;
         ui::MsgButton defaultButton = ui::MsgButton::None;
@@ -59,6 +60,8 @@ public:
     std::size_t pending() const { return m_answers.size(); }
 
     ui::MsgButton messageDlg(const QString &text, ui::MsgType type, ui::MsgButtons buttons,
+                             ui::MsgButton defaultButton = ui::MsgButton::None) override;
+    ui::MsgButton messageBox(const QString &title, const QString &text, ui::MsgType type, ui::MsgButtons buttons,
                              ui::MsgButton defaultButton = ui::MsgButton::None) override;
     void showMessage(const QString &text) override;
     bool inputQuery(const QString &caption, const QString &prompt, QString &value) override;

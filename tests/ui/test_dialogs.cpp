@@ -87,6 +87,28 @@ TEST(QtDialogs, MessageBoxesHavePortugueseTitlesAndButtons)
     }
 }
 
+TEST(QtDialogs, ATitledBoxShowsItsTitleWithTheIconAndButtonsOfItsType)
+{
+    ui::QtDialogs dialogs;
+    QString title;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList captions;
+    whenBoxOpens([&](QMessageBox *box) {
+        title = box->windowTitle();
+        icon = box->icon();
+        captions = captionsOf(box);
+        QAbstractButton *no = buttonWithCaption(box, QStringLiteral("&Não"));
+        ASSERT_NE(no, nullptr);
+        no->click();
+    });
+    EXPECT_EQ(dialogs.messageBox(QStringLiteral(".:: Processo Concluído ::."), QStringLiteral("Visualizar?"),
+                                 MsgType::Confirmation, MsgButton::Yes | MsgButton::No),
+              MsgButton::No);
+    EXPECT_EQ(title, QStringLiteral(".:: Processo Concluído ::."));
+    EXPECT_EQ(icon, QMessageBox::Question);
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("&Não"), QStringLiteral("&Sim")}));
+}
+
 TEST(QtDialogs, ReturnsTheButtonClickedAndEscapeAnswersCancelElseNoElseOk)
 {
     struct Case {
@@ -177,6 +199,23 @@ TEST(ScriptedDialogs, RecordsEachCallAndAnswersInOrder)
 
     QPrinter printer;
     EXPECT_FALSE(d.printerDialog(printer));
+}
+
+TEST(ScriptedDialogs, RecordsTheTitleAMessageBoxShows)
+{
+    ScriptedDialogs dialogs;
+    dialogs.answerMessage(MsgButton::OK, QStringLiteral("Código"))
+        .answerMessage(MsgButton::OK, QStringLiteral("Inscrição"));
+    ui::Dialogs &d = ui::Dialogs::current();
+    d.messageDlg(QStringLiteral("Código inválido"), MsgType::Warning, MsgButton::OK);
+    EXPECT_EQ(d.messageBox(QStringLiteral("Atenção"), QStringLiteral("Inscrição inválida"), MsgType::Error,
+                           MsgButton::OK),
+              MsgButton::OK);
+    ASSERT_EQ(dialogs.calls().size(), 2u);
+    EXPECT_EQ(dialogs.calls().at(0).caption, QStringLiteral("Aviso"));
+    EXPECT_EQ(dialogs.calls().at(1).caption, QStringLiteral("Atenção"));
+    EXPECT_EQ(dialogs.calls().at(1).kind, ScriptedDialogs::Kind::Message);
+    EXPECT_EQ(dialogs.calls().at(1).type, MsgType::Error);
 }
 
 TEST(ScriptedDialogs, FailsTheTestOnAnyDialogItWasNotToldAbout)
