@@ -509,7 +509,9 @@ void TF_PropriedadeRural::MainTableBeforePost(db::DataSet &dataSet)
     if (brasil) {
         if (inserindo || inscricao->asString() != inscricao->oldValue().toString()) {
             if (host::ConsisteIE(inscricao->asString(), dataSet.fieldByName(QStringLiteral("UF"))->asString()) == 1) {
-                mensagem(QStringLiteral("Inscrição Estadual Inválida!"), ui::MsgType::Error);
+                ui::Dialogs::current().messageBox(QStringLiteral("Atenção"),
+                                                  QStringLiteral("Inscrição Estadual Inválida!"), ui::MsgType::Error,
+                                                  ui::MsgButton::OK);
                 mostraCampoDoRegistro(detalhe ? detalhe->DBEdit1 : nullptr);
                 throw db::Abort();
             }
@@ -654,8 +656,10 @@ void TF_PropriedadeRural::B_BloquearClick()
     Q_Permissao->open();
     if (Q_Permissao->isEmpty()
         || Q_Permissao->fieldByName(QStringLiteral("PERMITE_BLOQUEAR_PROPRIEDADE"))->asFloat() == 0) {
-        mensagem(QStringLiteral("Atenção! Você não tem permissão para Bloquear/Desbloquear Propriedade Rural."),
-                 ui::MsgType::Warning);
+        ui::Dialogs::current().messageBox(
+            QStringLiteral("Atenção"),
+            QStringLiteral("Atenção! Você não tem permissão para Bloquear/Desbloquear Propriedade Rural."),
+            ui::MsgType::Warning, ui::MsgButton::OK);
         return;
     }
 

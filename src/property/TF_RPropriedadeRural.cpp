@@ -214,7 +214,8 @@ void TF_RPropriedadeRural::confereCodigo(TNumEdit *edit, QLabel *nome)
         encontrado = QVariant();
     }
     if (!encontrado.isValid() || encontrado.isNull()) {
-        ui::Dialogs::current().messageDlg(QStringLiteral("Pecuarista não encontrado."), ui::MsgType::Warning,
+        ui::Dialogs::current().messageBox(QStringLiteral("Registro não encontrado."),
+                                          QStringLiteral("Pecuarista não encontrado."), ui::MsgType::Warning,
                                           ui::MsgButton::OK);
         m_codigoRecusado = true;
         edit->setFocus();
@@ -227,7 +228,8 @@ void TF_RPropriedadeRural::confereCodigo(TNumEdit *edit, QLabel *nome)
 report::Report &TF_RPropriedadeRural::PreparaRelatorio()
 {
     if (edtPecuaristaFinal->value() < edtPecuaristaInicial->value()) {
-        ui::Dialogs::current().messageDlg(QStringLiteral("O código do pecuarista inicial não pode ser maior que o final."),
+        ui::Dialogs::current().messageBox(QStringLiteral("Intervalo inválido."),
+                                          QStringLiteral("O código do pecuarista inicial não pode ser maior que o final."),
                                           ui::MsgType::Warning, ui::MsgButton::OK);
         throw db::Abort();
     }

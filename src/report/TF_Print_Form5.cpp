@@ -248,9 +248,9 @@ void TF_Print_Form5::exportar_excel2(db::DataSet &Q_Registro, const QString &cam
             ui::WaitCursor wait;
             report::writeXlsxByFieldType(Q_Registro, caminho);
         }
-        if (ui::Dialogs::current().messageDlg(
-                QStringLiteral("Exportação concluída! \nDeseja visualizar a planilha?"), ui::MsgType::Confirmation,
-                ui::MsgButton::Yes | ui::MsgButton::No)
+        if (ui::Dialogs::current().messageBox(QStringLiteral(".:: Processo Concluído ::."),
+                                              QStringLiteral("Exportação concluída! \nDeseja visualizar a planilha?"),
+                                              ui::MsgType::Confirmation, ui::MsgButton::Yes | ui::MsgButton::No)
             == ui::MsgButton::Yes)
             AbrePlanilha(caminho);
     } catch (const db::Abort &) {
@@ -267,7 +267,8 @@ void TF_Print_Form5::AbrePlanilha(const QString &arquivo)
 {
     if (report::openWithDesktop(arquivo))
         return;
-    ui::Dialogs::current().messageDlg(QStringLiteral("Não foi possível iniciar o Microsoft Excel ou o "
+    ui::Dialogs::current().messageBox(QStringLiteral(".:: Advertência ::."),
+                                      QStringLiteral("Não foi possível iniciar o Microsoft Excel ou o "
                                                      "OpenOffice.\nVerifique se algum destes softwares estão "
                                                      "instalado!"),
                                       ui::MsgType::Warning, ui::MsgButton::OK);

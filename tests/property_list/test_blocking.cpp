@@ -55,6 +55,7 @@ TEST_F(BlockingTest, WithoutPermissionNothingIsRecorded)
         form->B_Bloquear->click();
         ASSERT_EQ(dialogs.calls().size(), calls + 1);
         EXPECT_EQ(dialogs.calls().back().type, ui::MsgType::Warning);
+        EXPECT_EQ(dialogs.calls().back().caption, QStringLiteral("Atenção"));
         EXPECT_EQ(historyRows(40), 0);
         EXPECT_EQ(form->B_Bloquear->text(), QStringLiteral("&Bloquear"));
     }

@@ -27,7 +27,9 @@ protected:
 
     // A save that must be refused with `message` (of `type`), leaving the row in `state` and
     // the table as it was.
-    void expectRefused(const QString &message, ui::MsgType type, db::DataSetState state)
+    // An empty `title` stands for the standard title of the message's type.
+    void expectRefused(const QString &message, ui::MsgType type, db::DataSetState state,
+                       const QString &title = QString())
     {
         const int before = propertyCount();
         const std::size_t calls = dialogs.calls().size();
@@ -36,6 +38,7 @@ protected:
         ASSERT_EQ(dialogs.calls().size(), calls + 1);
         EXPECT_EQ(dialogs.calls().back().text, message);
         EXPECT_EQ(dialogs.calls().back().type, type);
+        EXPECT_EQ(dialogs.calls().back().caption, title.isEmpty() ? ui::messageTitle(type) : title);
         EXPECT_EQ(form->MainTable->state(), state);
         EXPECT_EQ(propertyCount(), before);
         EXPECT_FALSE(database->inTransaction());
@@ -63,15 +66,16 @@ TEST_F(ValidationTest, EachCheckRefusesWithItsMessage)
         std::function<void(db::Query &)> change;
         QString message;
         ui::MsgType type;
+        QString title = {};
     } cases[] = {
         {"registration with a wrong check digit",
          [&](db::Query &q) {
              q.fieldByName(QStringLiteral("Inscrição Produtor"))->setAsString(QString::fromStdString(wrongDigit));
          },
-         QStringLiteral("Inscrição Estadual Inválida!"), ui::MsgType::Error},
+         QStringLiteral("Inscrição Estadual Inválida!"), ui::MsgType::Error, QStringLiteral("Atenção")},
         {"registration of another state",
          [&](db::Query &q) { q.fieldByName(QStringLiteral("UF"))->setAsString(QStringLiteral("SP")); },
-         QStringLiteral("Inscrição Estadual Inválida!"), ui::MsgType::Error},
+         QStringLiteral("Inscrição Estadual Inválida!"), ui::MsgType::Error, QStringLiteral("Atenção")},
         {"CNPJ with a wrong check digit",
          [&](db::Query &q) {
              q.fieldByName(QStringLiteral("CNPJ_PROPRIEDADE"))->setAsString(QString::fromStdString(cnpj));
@@ -106,7 +110,7 @@ TEST_F(ValidationTest, EachCheckRefusesWithItsMessage)
         SCOPED_TRACE(c.name);
         newProperty(QString::fromStdString(valid));
         c.change(*form->MainTable);
-        expectRefused(c.message, c.type, db::DataSetState::Insert);
+        expectRefused(c.message, c.type, db::DataSetState::Insert, c.title);
         form->MainTable->cancel();
         form->MainTable->cancelUpdates();
     }

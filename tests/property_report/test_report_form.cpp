@@ -103,6 +103,7 @@ TEST_F(ReportFormTest, LeavingACodeShowsTheRancherOrRefusesAnUnknownOne)
     EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(QLatin1Char('\n')).toStdString();
     ASSERT_FALSE(m_dialogs.calls().empty());
     EXPECT_EQ(m_dialogs.calls().back().type, ui::MsgType::Warning);
+    EXPECT_EQ(m_dialogs.calls().back().caption, QStringLiteral("Registro não encontrado."));
 }
 
 TEST_F(ReportFormTest, RefusedCodeTakesTheFocusBackAndEndsTheClick)
@@ -143,6 +144,9 @@ TEST_F(ReportFormTest, FinalCodeBelowTheInitialIsRefused)
         EXPECT_EQ(m_dialogs.pending(), 0u);
     }
     EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_FALSE(m_dialogs.calls().empty());
+    EXPECT_EQ(m_dialogs.calls().back().type, ui::MsgType::Warning);
+    EXPECT_EQ(m_dialogs.calls().back().caption, QStringLiteral("Intervalo inválido."));
 }
 
 TEST_F(ReportFormTest, ChoiceOfReportAndTheQueryOfTheRange)

@@ -230,6 +230,7 @@ TEST_F(PrintForm, OpeningASavedSpreadsheet)
         ASSERT_EQ(dialogs.calls().size(), 1u);
         EXPECT_EQ(dialogs.calls().at(0).text, aviso);
         EXPECT_EQ(dialogs.calls().at(0).type, ui::MsgType::Warning);
+        EXPECT_EQ(dialogs.calls().at(0).caption, QStringLiteral(".:: Advertência ::."));
     }
 }
 

@@ -44,6 +44,7 @@ TEST_F(XlsxExport, FieldTypesBecomeNumbersDatesAndTexts)
     EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral(".xlsx")));
     EXPECT_EQ(q.recNo(), 2) << "the query's current record stays";
     EXPECT_EQ(dialogs.calls().at(0).type, ui::MsgType::Confirmation);
+    EXPECT_EQ(dialogs.calls().at(0).caption, QStringLiteral(".:: Processo Concluído ::."));
     EXPECT_TRUE(opener.opened.isEmpty());
 
     const XlsxSheet sheet = readXlsx(path);
