@@ -76,10 +76,7 @@ Sample runRaw(const char *conninfo)
     Sample sample;
     const auto start = Clock::now();
     PGresult *result = PQexec(conn, kStatement);
-    if (PQresultStatus(result) != PGRES_TUPLES_OK) {
-        std::fprintf(stderr, "%s", PQresultErrorMessage(result));
-        std::exit(2);
-    }
+    bench::tuplesOrDie(result);
     const int rows = PQntuples(result);
     const int columns = PQnfields(result);
     for (int r = 0; r < rows; ++r) {
@@ -137,11 +134,7 @@ Sample inChild(Sample (*side)(const char *), const char *conninfo)
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s CONNINFO\n", argv[0]);
-        return 2;
-    }
-    const char *conninfo = argv[1];
+    const char *conninfo = bench::conninfoArgument(argc, argv);
     createRows(conninfo);
 
     // For profiling one side: VORNA_BENCH_SIDE=query or raw runs it once, in this process.

@@ -636,11 +636,7 @@ struct Series {
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s CONNINFO\n", argv[0]);
-        return 2;
-    }
-    const char *conninfo = argv[1];
+    const char *conninfo = bench::conninfoArgument(argc, argv);
     QTemporaryDir temporary;
     const char *keep = std::getenv("VORNA_BENCH_KEEP");
     g_folder = keep && *keep ? QString::fromLocal8Bit(keep) : temporary.path();

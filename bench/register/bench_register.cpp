@@ -127,17 +127,9 @@ Sample runRaw(const char *conninfo, const Lista &lista)
     const auto start = Clock::now();
     const char *values[] = {lista.entidade.c_str()};
     PGresult *result = PQexecParams(conn, sql.constData(), 1, types, values, nullptr, nullptr, 0);
-    if (PQresultStatus(result) != PGRES_TUPLES_OK) {
-        std::fprintf(stderr, "%s", PQresultErrorMessage(result));
-        std::exit(2);
-    }
+    bench::tuplesOrDie(result);
     const int rows = std::min(PQntuples(result), kScreenRows);
-    const int columns = PQnfields(result);
-    long long checksum = 0;
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c)
-            checksum += PQgetlength(result, r, c) + PQgetvalue(result, r, c)[0];
-    }
+    const long long checksum = bench::readRows(result, rows);
     sample.seconds = since(start);
     sample.rows = PQntuples(result);
     sample.ok = checksum != 0;
@@ -249,11 +241,7 @@ void measure(const char *conninfo, const Lista &lista)
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s CONNINFO\n", argv[0]);
-        return 2;
-    }
-    const char *conninfo = argv[1];
+    const char *conninfo = bench::conninfoArgument(argc, argv);
 
     PGconn *conn = connectOrDie(conninfo);
     // The rancher with the most properties (the lowest code among equals).

@@ -89,17 +89,9 @@ Sample runRaw(const char *conninfo)
     sample.baseMb = startKb / 1024.0;
     const auto start = Clock::now();
     PGresult *result = PQexec(conn, sql.constData());
-    if (PQresultStatus(result) != PGRES_TUPLES_OK) {
-        std::fprintf(stderr, "%s", PQresultErrorMessage(result));
-        std::exit(2);
-    }
+    bench::tuplesOrDie(result);
     const int rows = std::min(PQntuples(result), kScreenRows);
-    const int columns = PQnfields(result);
-    long long checksum = 0;
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c)
-            checksum += PQgetlength(result, r, c) + PQgetvalue(result, r, c)[0];
-    }
+    const long long checksum = bench::readRows(result, rows);
     sample.seconds = since(start);
     sample.rows = rows;
     sample.ok = checksum != 0;
@@ -170,11 +162,7 @@ Sample inChild(Sample (*side)(const char *), const char *conninfo)
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s CONNINFO\n", argv[0]);
-        return 2;
-    }
-    const char *conninfo = argv[1];
+    const char *conninfo = bench::conninfoArgument(argc, argv);
 
     // For profiling one side: VORNA_BENCH_SIDE=dialog or raw runs it once, in this process.
     if (const char *side = std::getenv("VORNA_BENCH_SIDE")) {

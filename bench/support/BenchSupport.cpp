@@ -35,6 +35,15 @@ double peakGrowthMb(long startKb)
     return double(statusKb("VmHWM") - startKb) / 1024.0;
 }
 
+const char *conninfoArgument(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s CONNINFO\n", argv[0]);
+        std::exit(2);
+    }
+    return argv[1];
+}
+
 PGconn *connectOrDie(const char *conninfo)
 {
     PGconn *conn = PQconnectdb(conninfo);
@@ -43,6 +52,25 @@ PGconn *connectOrDie(const char *conninfo)
         std::exit(2);
     }
     return conn;
+}
+
+void tuplesOrDie(const PGresult *result)
+{
+    if (PQresultStatus(result) != PGRES_TUPLES_OK) {
+        std::fprintf(stderr, "%s", PQresultErrorMessage(result));
+        std::exit(2);
+    }
+}
+
+long long readRows(const PGresult *result, int rows)
+{
+    const int columns = PQnfields(result);
+    long long checksum = 0;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c)
+            checksum += PQgetlength(result, r, c) + PQgetvalue(result, r, c)[0];
+    }
+    return checksum;
 }
 
 double median(std::vector<double> values)

@@ -31,8 +31,20 @@ void resetPeak();
 // The growth of the peak resident size (VmHWM) over startKb, in MB.
 double peakGrowthMb(long startKb);
 
+// The program's one argument, CONNINFO; otherwise the usage goes to stderr and the process
+// ends with exit code 2.
+const char *conninfoArgument(int argc, char **argv);
+
 // A connection to conninfo, or the process ends with exit code 2.
 PGconn *connectOrDie(const char *conninfo);
+
+// Unless result holds rows, the server's message goes to stderr and the process ends with
+// exit code 2.
+void tuplesOrDie(const PGresult *result);
+
+// Reads every value of the first `rows` rows of result, as a grid reads a screenful. The sum
+// of their lengths and first bytes keeps the reading from being left out.
+long long readRows(const PGresult *result, int rows);
 
 // The middle value (the upper one of an even count).
 double median(std::vector<double> values);
