@@ -26,7 +26,9 @@ void TF_PropriedadeRuralDetalhe::abreDocumentos()
 void TF_PropriedadeRuralDetalhe::editaDocumento(bool novo)
 {
     db::Query &row = propriedade();
-    if (row.state() == db::DataSetState::Insert || row.updateStatus() == db::UpdateStatus::Inserted) {
+    const bool propriedadeNova =
+        row.state() == db::DataSetState::Insert || row.updateStatus() == db::UpdateStatus::Inserted;
+    if (novo && propriedadeNova) {
         // A document is written as soon as it is posted and refers to its property: a new
         // property reaches the database first, through its validation. A refusal has said
         // why and leaves the row in edit; the document form does not open.
