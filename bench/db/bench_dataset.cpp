@@ -10,17 +10,14 @@
 #include "db/Field.h"
 #include "db/Query.h"
 
+#include "BenchSupport.h"
+
 #include <libpq-fe.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -31,34 +28,17 @@ constexpr const char *kStatement =
     "SELECT id, codigo_entidade, area, aliquota, distancia, nome, endereco, bairro, uf, "
     "data_validade, momento, habilitado FROM vorna_bench_dataset ORDER BY id";
 
+using bench::Clock;
+using bench::connectOrDie;
+using bench::median;
+using bench::since;
+
 struct Sample {
     double seconds = 0;
     double peakMb = 0;       // peak resident memory above the child's start
     double firstScreenMs = 0; // open and the first 50 rows (the dataset layer only)
     long long checksum = 0;
 };
-
-long statusKb(const char *key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::size_t keyLength = std::strlen(key);
-    while (std::getline(status, line)) {
-        if (line.compare(0, keyLength, key) == 0)
-            return std::atol(line.c_str() + keyLength + 1);
-    }
-    return 0;
-}
-
-PGconn *connectOrDie(const char *conninfo)
-{
-    PGconn *conn = PQconnectdb(conninfo);
-    if (PQstatus(conn) != CONNECTION_OK) {
-        std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(conn));
-        std::exit(2);
-    }
-    return conn;
-}
 
 void execOrDie(PGconn *conn, const char *sql)
 {
@@ -89,24 +69,14 @@ void createRows(const char *conninfo)
     PQfinish(conn);
 }
 
-using Clock = std::chrono::steady_clock;
-
-double since(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 Sample runRaw(const char *conninfo)
 {
     PGconn *conn = connectOrDie(conninfo);
-    const long startKb = statusKb("VmRSS");
+    const long startKb = bench::statusKb("VmRSS");
     Sample sample;
     const auto start = Clock::now();
     PGresult *result = PQexec(conn, kStatement);
-    if (PQresultStatus(result) != PGRES_TUPLES_OK) {
-        std::fprintf(stderr, "%s", PQresultErrorMessage(result));
-        std::exit(2);
-    }
+    bench::tuplesOrDie(result);
     const int rows = PQntuples(result);
     const int columns = PQnfields(result);
     for (int r = 0; r < rows; ++r) {
@@ -117,7 +87,7 @@ Sample runRaw(const char *conninfo)
     }
     PQclear(result);
     sample.seconds = since(start);
-    sample.peakMb = double(statusKb("VmHWM") - startKb) / 1024.0;
+    sample.peakMb = bench::peakGrowthMb(startKb);
     PQfinish(conn);
     return sample;
 }
@@ -127,7 +97,7 @@ Sample runQuery(const char *conninfo)
     PGconn *conn = connectOrDie(conninfo);
     db::Database database(QStringLiteral("Data_Base"));
     database.adoptHandle(conn);
-    const long startKb = statusKb("VmRSS");
+    const long startKb = bench::statusKb("VmRSS");
     Sample sample;
     const auto start = Clock::now();
     {
@@ -148,53 +118,23 @@ Sample runQuery(const char *conninfo)
         query.close();
     }
     sample.seconds = since(start);
-    sample.peakMb = double(statusKb("VmHWM") - startKb) / 1024.0;
+    sample.peakMb = bench::peakGrowthMb(startKb);
     database.close();
     PQfinish(conn);
     return sample;
 }
 
-// Runs one side in a child process and reads its sample back through a pipe.
+// One side in a child process of its own.
 Sample inChild(Sample (*side)(const char *), const char *conninfo)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        std::exit(2);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const Sample sample = side(conninfo);
-        const ssize_t written = write(fds[1], &sample, sizeof sample);
-        _exit(written == sizeof sample ? 0 : 1);
-    }
-    close(fds[1]);
-    Sample sample;
-    const ssize_t got = read(fds[0], &sample, sizeof sample);
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (got != sizeof sample || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "a benchmark run failed\n");
-        std::exit(2);
-    }
-    return sample;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return bench::inChildOrDie<Sample>([&] { return side(conninfo); });
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s CONNINFO\n", argv[0]);
-        return 2;
-    }
-    const char *conninfo = argv[1];
+    const char *conninfo = bench::conninfoArgument(argc, argv);
     createRows(conninfo);
 
     // For profiling one side: VORNA_BENCH_SIDE=query or raw runs it once, in this process.

@@ -41,18 +41,15 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
+#include "BenchSupport.h"
+
 #include <libpq-fe.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -67,6 +64,11 @@ const char *const kExportStatement =
     "e.data_cadastro \"Cadastro\", p.latitude \"Latitude\" "
     "FROM vorna_pec.propriedade_rural p JOIN vorna_ven.entidade e ON e.id_entidade = p.id_entidade "
     "ORDER BY p.id_propriedade_rural LIMIT 100000";
+
+using bench::Clock;
+using bench::connectOrDie;
+using bench::median;
+using bench::since;
 
 struct Sample {
     double seconds = 0;
@@ -83,42 +85,6 @@ QString g_folder;
 QString outputPath(const char *name)
 {
     return g_folder + QLatin1Char('/') + QString::fromLatin1(name);
-}
-
-long statusKb(const char *key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::size_t keyLength = std::strlen(key);
-    while (std::getline(status, line)) {
-        if (line.compare(0, keyLength, key) == 0 && line[keyLength] == ':')
-            return std::atol(line.c_str() + keyLength + 1);
-    }
-    return 0;
-}
-
-// Starts the peak resident size afresh from the current size (Linux 4.0 and later).
-void resetPeak()
-{
-    std::ofstream clearRefs("/proc/self/clear_refs");
-    clearRefs << "5";
-}
-
-PGconn *connectOrDie(const char *conninfo)
-{
-    PGconn *conn = PQconnectdb(conninfo);
-    if (PQstatus(conn) != CONNECTION_OK) {
-        std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(conn));
-        std::exit(2);
-    }
-    return conn;
-}
-
-using Clock = std::chrono::steady_clock;
-
-double since(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 // Pages of a PDF file: its page objects.
@@ -185,8 +151,8 @@ Sample xlsxRaw(const char *conninfo, bool wholeResult)
     const QString path = outputPath(wholeResult ? "xlsx_raw_pqexec.xlsx" : "xlsx_raw.xlsx");
     QFile::remove(path);
     const QByteArray file = path.toLocal8Bit();
-    resetPeak();
-    const long startKb = statusKb("VmRSS");
+    bench::resetPeak();
+    const long startKb = bench::statusKb("VmRSS");
     Sample sample;
     sample.baseMb = startKb / 1024.0;
     const auto start = Clock::now();
@@ -245,7 +211,7 @@ Sample xlsxRaw(const char *conninfo, bool wholeResult)
     }
     const lxw_error saved = workbook_close(workbook);
     sample.seconds = since(start);
-    sample.peakMb = double(statusKb("VmHWM") - startKb) / 1024.0;
+    sample.peakMb = bench::peakGrowthMb(startKb);
     sample.bytes = QFile(path).size();
     sample.ok = ok && saved == LXW_NO_ERROR && sample.rows > 0;
     PQfinish(conn);
@@ -306,14 +272,14 @@ Sample runXlsxProduct(const char *conninfo)
         db::Query query;
         query.setSql(QString::fromUtf8(kExportStatement));
 
-        resetPeak();
-        const long startKb = statusKb("VmRSS");
+        bench::resetPeak();
+        const long startKb = bench::statusKb("VmRSS");
         sample.baseMb = startKb / 1024.0;
         const auto start = Clock::now();
         query.open();
         form.exportar_excel2(query, path);
         sample.seconds = since(start);
-        sample.peakMb = double(statusKb("VmHWM") - startKb) / 1024.0;
+        sample.peakMb = bench::peakGrowthMb(startKb);
         sample.rows = query.recordCount();
         sample.bytes = QFile(path).size();
         // The only message is the offer to open the finished file.
@@ -561,8 +527,8 @@ Sample runPdfRaw(const char *conninfo)
         PQclear(r);
     }
     const QByteArray sql = reportStatement();
-    resetPeak();
-    const long startKb = statusKb("VmRSS");
+    bench::resetPeak();
+    const long startKb = bench::statusKb("VmRSS");
     sample.baseMb = startKb / 1024.0;
     const auto start = Clock::now();
     bool ok;
@@ -592,7 +558,7 @@ Sample runPdfRaw(const char *conninfo)
         sample.pages = pdf.finish(range);
     }
     sample.seconds = since(start);
-    sample.peakMb = double(statusKb("VmHWM") - startKb) / 1024.0;
+    sample.peakMb = bench::peakGrowthMb(startKb);
     sample.bytes = QFile(path).size();
     sample.ok = ok && sample.rows > 0 && sample.bytes > 0;
     PQfinish(conn);
@@ -617,14 +583,14 @@ Sample runPdfProduct(const char *conninfo)
             form.edtPecuaristaFinal->setValue(0);
             form.rgImprimir->setItemIndex(0);
 
-            resetPeak();
-            const long startKb = statusKb("VmRSS");
+            bench::resetPeak();
+            const long startKb = bench::statusKb("VmRSS");
             sample.baseMb = startKb / 1024.0;
             const auto start = Clock::now();
             report::Report &relatorio = form.PreparaRelatorio();
             relatorio.exportPdf(path);
             sample.seconds = since(start);
-            sample.peakMb = double(statusKb("VmHWM") - startKb) / 1024.0;
+            sample.peakMb = bench::peakGrowthMb(startKb);
             sample.rows = form.q_PropriedadeRural->recordCount();
             sample.bytes = QFile(path).size();
             sample.ok = relatorio.dataSet() == form.q_PropriedadeRural && sample.bytes > 0 && dialogs.messages == 0;
@@ -638,37 +604,10 @@ Sample runPdfProduct(const char *conninfo)
     return sample;
 }
 
-// Runs one side in a child process and reads its sample back through a pipe.
+// One side in a child process of its own; a run whose sample is not ok ends the benchmark.
 Sample inChild(Sample (*side)(const char *), const char *conninfo)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        std::exit(2);
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const Sample sample = side(conninfo);
-        const ssize_t written = write(fds[1], &sample, sizeof sample);
-        _exit(written == sizeof sample ? 0 : 1);
-    }
-    close(fds[1]);
-    Sample sample;
-    const ssize_t got = read(fds[0], &sample, sizeof sample);
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (got != sizeof sample || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !sample.ok) {
-        std::fprintf(stderr, "a benchmark run failed\n");
-        std::exit(2);
-    }
-    return sample;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return bench::inChildOrDie<Sample>([&] { return side(conninfo); });
 }
 
 struct Series {
@@ -697,11 +636,7 @@ struct Series {
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s CONNINFO\n", argv[0]);
-        return 2;
-    }
-    const char *conninfo = argv[1];
+    const char *conninfo = bench::conninfoArgument(argc, argv);
     QTemporaryDir temporary;
     const char *keep = std::getenv("VORNA_BENCH_KEEP");
     g_folder = keep && *keep ? QString::fromLocal8Bit(keep) : temporary.path();

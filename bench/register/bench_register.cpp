@@ -34,17 +34,15 @@
 #include <QLineEdit>
 #include <QPixmap>
 
+#include "BenchSupport.h"
+
 #include <libpq-fe.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -53,6 +51,11 @@ constexpr int kRuns = 3;
 // Rows read on the raw side: more than the grid shows.
 constexpr int kScreenRows = 64;
 constexpr Oid kNumericOid = 1700;
+
+using bench::Clock;
+using bench::connectOrDie;
+using bench::median;
+using bench::since;
 
 struct Sample {
     double seconds = 0;
@@ -70,36 +73,6 @@ struct Lista {
     std::string entidade;
 };
 
-long statusKb(const char *key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::size_t keyLength = std::strlen(key);
-    while (std::getline(status, line)) {
-        if (line.compare(0, keyLength, key) == 0 && line[keyLength] == ':')
-            return std::atol(line.c_str() + keyLength + 1);
-    }
-    return 0;
-}
-
-// Starts the peak resident size afresh from the current size, so that what the set-up
-// touched and let go does not count as the side's peak.
-void resetPeak()
-{
-    std::ofstream clearRefs("/proc/self/clear_refs");
-    clearRefs << "5";
-}
-
-PGconn *connectOrDie(const char *conninfo)
-{
-    PGconn *conn = PQconnectdb(conninfo);
-    if (PQstatus(conn) != CONNECTION_OK) {
-        std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(conn));
-        std::exit(2);
-    }
-    return conn;
-}
-
 std::string scalarOrDie(PGconn *conn, const char *sql)
 {
     PGresult *result = PQexec(conn, sql);
@@ -116,13 +89,6 @@ std::string scalarOrDie(PGconn *conn, const char *sql)
 db::ParsedSql finalStatement()
 {
     return db::parseParams(db::dialect::toPostgres(property::propertyListSql().join(QLatin1Char('\n'))));
-}
-
-using Clock = std::chrono::steady_clock;
-
-double since(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
 // The messages of the list answered with OK, as the clerk does.
@@ -154,29 +120,21 @@ Sample runRaw(const char *conninfo, const Lista &lista)
     const char *none[] = {nullptr};
     PQclear(PQexecParams(conn, sql.constData(), 1, types, none, nullptr, nullptr, 0));
 
-    resetPeak();
-    const long startKb = statusKb("VmRSS");
+    bench::resetPeak();
+    const long startKb = bench::statusKb("VmRSS");
     Sample sample;
     sample.baseMb = startKb / 1024.0;
     const auto start = Clock::now();
     const char *values[] = {lista.entidade.c_str()};
     PGresult *result = PQexecParams(conn, sql.constData(), 1, types, values, nullptr, nullptr, 0);
-    if (PQresultStatus(result) != PGRES_TUPLES_OK) {
-        std::fprintf(stderr, "%s", PQresultErrorMessage(result));
-        std::exit(2);
-    }
+    bench::tuplesOrDie(result);
     const int rows = std::min(PQntuples(result), kScreenRows);
-    const int columns = PQnfields(result);
-    long long checksum = 0;
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c)
-            checksum += PQgetlength(result, r, c) + PQgetvalue(result, r, c)[0];
-    }
+    const long long checksum = bench::readRows(result, rows);
     sample.seconds = since(start);
     sample.rows = PQntuples(result);
     sample.ok = checksum != 0;
     PQclear(result);
-    sample.peakMb = double(statusKb("VmHWM") - startKb) / 1024.0;
+    sample.peakMb = bench::peakGrowthMb(startKb);
     PQfinish(conn);
     return sample;
 }
@@ -209,16 +167,16 @@ Sample runList(const char *conninfo, const Lista &lista)
         form.Edit1->setText(QString::fromStdString(lista.code));
         QApplication::processEvents();
 
-        resetPeak();
-        const long startKb = statusKb("VmRSS");
+        bench::resetPeak();
+        const long startKb = bench::statusKb("VmRSS");
         sample.baseMb = startKb / 1024.0;
         const auto start = Clock::now();
         form.DBGrid1->setFocus(Qt::TabFocusReason);
-        sample.dataPeakMb = double(statusKb("VmHWM") - startKb) / 1024.0;
+        sample.dataPeakMb = bench::peakGrowthMb(startKb);
         // Painted into the window's own backing store, as the screen shows it.
         form.repaint();
         sample.seconds = since(start);
-        sample.peakMb = double(statusKb("VmHWM") - startKb) / 1024.0;
+        sample.peakMb = bench::peakGrowthMb(startKb);
 
         if (const char *path = std::getenv("VORNA_BENCH_SCREENSHOT")) {
             QString file = QString::fromLocal8Bit(path);
@@ -236,37 +194,10 @@ Sample runList(const char *conninfo, const Lista &lista)
     return sample;
 }
 
-// Runs one side in a child process and reads its sample back through a pipe.
+// One side in a child process of its own; a run whose sample is not ok ends the benchmark.
 Sample inChild(Sample (*side)(const char *, const Lista &), const char *conninfo, const Lista &lista)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        std::exit(2);
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const Sample sample = side(conninfo, lista);
-        const ssize_t written = write(fds[1], &sample, sizeof sample);
-        _exit(written == sizeof sample ? 0 : 1);
-    }
-    close(fds[1]);
-    Sample sample;
-    const ssize_t got = read(fds[0], &sample, sizeof sample);
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (got != sizeof sample || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !sample.ok) {
-        std::fprintf(stderr, "a benchmark run failed (%s)\n", lista.name);
-        std::exit(2);
-    }
-    return sample;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return bench::inChildOrDie<Sample>([&] { return side(conninfo, lista); }, lista.name);
 }
 
 void measure(const char *conninfo, const Lista &lista)
@@ -310,11 +241,7 @@ void measure(const char *conninfo, const Lista &lista)
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s CONNINFO\n", argv[0]);
-        return 2;
-    }
-    const char *conninfo = argv[1];
+    const char *conninfo = bench::conninfoArgument(argc, argv);
 
     PGconn *conn = connectOrDie(conninfo);
     // The rancher with the most properties (the lowest code among equals).

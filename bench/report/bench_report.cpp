@@ -21,15 +21,10 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
-#include <algorithm>
-#include <chrono>
+#include "BenchSupport.h"
+
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -50,18 +45,6 @@ const Column kColumns[] = {
     {"CIDADE", "Cidade", 82, 40, false},  {"UF", "UF", 124, 8, false},
     {"DISTANCIA", "Distância", 134, 25, true}, {"DATA", "Data", 161, 25, false},
 };
-
-long statusKb(const char *key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::size_t keyLength = std::strlen(key);
-    while (std::getline(status, line)) {
-        if (line.compare(0, keyLength, key) == 0)
-            return std::atol(line.c_str() + keyLength + 1);
-    }
-    return 0;
-}
 
 void fill(db::MemTable &table, int rows)
 {
@@ -201,14 +184,12 @@ struct Sample {
     double fileMb = 0;
 };
 
+// One side, run in a child process of its own. A failed run is reported and counts with
+// zero figures; the benchmark goes on.
 Sample runChild(bool engine, int rows)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        std::exit(2);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
+    Sample s;
+    const bool ok = bench::runInChild(s, [&] {
         int argc = 1;
         char name[] = "bench_report";
         char *argv[] = {name, nullptr};
@@ -217,35 +198,24 @@ Sample runChild(bool engine, int rows)
         fill(table, rows);
         QTemporaryDir dir;
         const QString path = dir.filePath("out.pdf");
-        const long before = statusKb("VmRSS:");
-        const auto start = std::chrono::steady_clock::now();
+        const long before = bench::statusKb("VmRSS");
+        const auto start = bench::Clock::now();
         if (engine)
             viaEngine(table, path);
         else
             viaQPdfWriter(table, path);
-        Sample s;
-        s.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        s.peakMb = (statusKb("VmHWM:") - before) / 1024.0;
-        s.fileMb = QFileInfo(path).size() / 1048576.0;
-        if (write(fds[1], &s, sizeof s) != sizeof s)
-            _exit(3);
-        _exit(0);
-    }
-    close(fds[1]);
-    Sample s;
-    if (read(fds[0], &s, sizeof s) != sizeof s)
+        Sample sample;
+        sample.seconds = bench::since(start);
+        sample.peakMb = bench::peakGrowthMb(before);
+        sample.fileMb = QFileInfo(path).size() / 1048576.0;
+        return sample;
+    });
+    if (!ok)
         std::fprintf(stderr, "child failed\n");
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
     return s;
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench::median;
 
 } // namespace
 

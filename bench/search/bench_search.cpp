@@ -30,17 +30,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "BenchSupport.h"
+
 #include <libpq-fe.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -54,6 +51,11 @@ const char *const kRancherSearch =
     " Select /*PRG# 3397*/ e.codigo_entidade \"Entidade\", e.nome \"Nome\", e.CPF_CNPJ \"CPF/CNPJ\"  "
     "from vorna_ven.v_entidade e, vorna_pec.pecuarista p  where e.id_entidade = p.id_entidade ";
 
+using bench::Clock;
+using bench::connectOrDie;
+using bench::median;
+using bench::since;
+
 struct Sample {
     double seconds = 0;
     double peakMb = 0;  // growth of the peak resident size over the size after set-up
@@ -61,36 +63,6 @@ struct Sample {
     int rows = 0;       // rows in the grid / read raw
     int ok = 0;
 };
-
-long statusKb(const char *key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::size_t keyLength = std::strlen(key);
-    while (std::getline(status, line)) {
-        if (line.compare(0, keyLength, key) == 0 && line[keyLength] == ':')
-            return std::atol(line.c_str() + keyLength + 1);
-    }
-    return 0;
-}
-
-// Starts the peak resident size afresh from the current size (Linux 4.0 and later), so that
-// what the set-up touched and let go does not count as the side's peak.
-void resetPeak()
-{
-    std::ofstream clearRefs("/proc/self/clear_refs");
-    clearRefs << "5";
-}
-
-PGconn *connectOrDie(const char *conninfo)
-{
-    PGconn *conn = PQconnectdb(conninfo);
-    if (PQstatus(conn) != CONNECTION_OK) {
-        std::fprintf(stderr, "cannot connect: %s", PQerrorMessage(conn));
-        std::exit(2);
-    }
-    return conn;
-}
 
 // The statement as the dialog sends it: the wrapped lines, joined, through the dialect pass.
 QString finalStatement()
@@ -101,45 +73,30 @@ QString finalStatement()
     return db::dialect::toPostgres(lines.join(QLatin1Char('\n')));
 }
 
-using Clock = std::chrono::steady_clock;
-
 bool coldGui()
 {
     const char *cold = std::getenv("VORNA_BENCH_COLD");
     return cold && *cold && std::strcmp(cold, "0") != 0;
 }
 
-double since(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 Sample runRaw(const char *conninfo)
 {
     PGconn *conn = connectOrDie(conninfo);
     const QByteArray sql = finalStatement().toUtf8();
-    resetPeak();
-    const long startKb = statusKb("VmRSS");
+    bench::resetPeak();
+    const long startKb = bench::statusKb("VmRSS");
     Sample sample;
     sample.baseMb = startKb / 1024.0;
     const auto start = Clock::now();
     PGresult *result = PQexec(conn, sql.constData());
-    if (PQresultStatus(result) != PGRES_TUPLES_OK) {
-        std::fprintf(stderr, "%s", PQresultErrorMessage(result));
-        std::exit(2);
-    }
+    bench::tuplesOrDie(result);
     const int rows = std::min(PQntuples(result), kScreenRows);
-    const int columns = PQnfields(result);
-    long long checksum = 0;
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < columns; ++c)
-            checksum += PQgetlength(result, r, c) + PQgetvalue(result, r, c)[0];
-    }
+    const long long checksum = bench::readRows(result, rows);
     sample.seconds = since(start);
     sample.rows = rows;
     sample.ok = checksum != 0;
     PQclear(result);
-    sample.peakMb = double(statusKb("VmHWM") - startKb) / 1024.0;
+    sample.peakMb = bench::peakGrowthMb(startKb);
     PQfinish(conn);
     return sample;
 }
@@ -169,8 +126,8 @@ Sample runDialog(const char *conninfo)
             registerWindow.grab();
         }
 
-        resetPeak();
-        const long startKb = statusKb("VmRSS");
+        bench::resetPeak();
+        const long startKb = bench::statusKb("VmRSS");
         sample.baseMb = startKb / 1024.0;
         TF_PesquisaGlobal5 *form = F_PesquisaGlobal5;
         Clock::time_point start;
@@ -186,7 +143,7 @@ Sample runDialog(const char *conninfo)
         });
         start = Clock::now();
         const QVariant result = form->Open(QString::fromUtf8(kRancherSearch), 1, 2, 3, pgWordSearch, QString());
-        sample.peakMb = double(statusKb("VmHWM") - startKb) / 1024.0;
+        sample.peakMb = bench::peakGrowthMb(startKb);
         sample.ok = sample.ok && !result.isValid() && sample.rows > 0;
         search::freeSearchDialogs();
         database.detach();
@@ -195,48 +152,17 @@ Sample runDialog(const char *conninfo)
     return sample;
 }
 
-// Runs one side in a child process and reads its sample back through a pipe.
+// One side in a child process of its own; a run whose sample is not ok ends the benchmark.
 Sample inChild(Sample (*side)(const char *), const char *conninfo)
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        std::exit(2);
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        const Sample sample = side(conninfo);
-        const ssize_t written = write(fds[1], &sample, sizeof sample);
-        _exit(written == sizeof sample ? 0 : 1);
-    }
-    close(fds[1]);
-    Sample sample;
-    const ssize_t got = read(fds[0], &sample, sizeof sample);
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (got != sizeof sample || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || !sample.ok) {
-        std::fprintf(stderr, "a benchmark run failed\n");
-        std::exit(2);
-    }
-    return sample;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return bench::inChildOrDie<Sample>([&] { return side(conninfo); });
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s CONNINFO\n", argv[0]);
-        return 2;
-    }
-    const char *conninfo = argv[1];
+    const char *conninfo = bench::conninfoArgument(argc, argv);
 
     // For profiling one side: VORNA_BENCH_SIDE=dialog or raw runs it once, in this process.
     if (const char *side = std::getenv("VORNA_BENCH_SIDE")) {

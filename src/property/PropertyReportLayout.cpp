@@ -129,10 +129,12 @@ void cabecalho(Report &r, NivelRelatorio nivel)
     ph->height = y + kLinha + 0.5;
 }
 
-// A frame holding "Pecuarista" and the rancher, at 10 points bold.
+// A frame holding "Pecuarista" and the rancher, at 10 points bold; a rancher whose properties
+// go on over a page is named again at the top of the next one.
 void grupo(Report &r, NivelRelatorio nivel)
 {
     report::Group *g = r.addGroup(QStringLiteral("PECUARISTA"));
+    g->reprintHeaderOnNewPage = true;
     Band *gh = g->header();
     gh->addShape({0, 1, kLargura, 6.5});
     Label *l = gh->addLabel({2, 1.8, 25, 5}, QStringLiteral("Pecuarista"));

@@ -25,7 +25,19 @@ void TF_PropriedadeRuralDetalhe::abreDocumentos()
 
 void TF_PropriedadeRuralDetalhe::editaDocumento(bool novo)
 {
-    postaPropriedade();
+    db::Query &row = propriedade();
+    const bool propriedadeNova =
+        row.state() == db::DataSetState::Insert || row.updateStatus() == db::UpdateStatus::Inserted;
+    if (novo && propriedadeNova) {
+        // A document is written as soon as it is posted and refers to its property: a new
+        // property reaches the database first, through its validation. A refusal has said
+        // why and leaves the row in edit; the document form does not open.
+        Grava();
+        if (!row.isEditing())
+            row.edit();
+    } else {
+        postaPropriedade();
+    }
     if (novo)
         F_PropriedadeRuralDetalheDocumentos->NovoRegistro(*Q_Documentos);
     else

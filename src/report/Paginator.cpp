@@ -183,6 +183,11 @@ struct Paginator::Impl {
     QHash<QString, int> fontIndex;
     std::unordered_map<const Element *, TextInfo> textInfo;
     std::vector<QVariant> groupKeys;
+    // Groups, outermost first, whose header of the current key is on paper: the ones a new
+    // page repeats. A header being placed is not among them, so it never prints twice.
+    size_t openGroups = 0;
+    // The first group whose header waits for the next record's detail (none: groups' size).
+    size_t pendingLevel = 0;
 
     // progress
     enum class Phase { NotStarted, Records, Done };
@@ -600,21 +605,21 @@ struct Paginator::Impl {
         page = Page();
     }
 
-    // A new page; `reprint`: the group headers that ask for it are printed again (not when
-    // the page starts a new group, which prints its own).
-    void newPage(bool reprint = true)
+    // A new page, with the headers of the open groups that ask to be repeated.
+    void newPage()
     {
         closePage(false);
         openPage();
-        if (reprint)
-            reprintGroupHeaders();
+        reprintGroupHeaders();
     }
 
     void reprintGroupHeaders()
     {
-        if (!data || firstRecord)
+        if (!data)
             return;
-        for (const auto &g : report.groups()) {
+        const auto &groups = report.groups();
+        for (size_t i = 0; i < openGroups && i < groups.size(); ++i) {
+            const auto &g = groups[i];
             if (g->reprintHeaderOnNewPage) {
                 placeColumnHeader();
                 if (auto laid = layoutBand(*g->header(), pageNumber))
@@ -657,14 +662,12 @@ struct Paginator::Impl {
             return;
         }
         const bool title = band->kind() == BandKind::Title;
-        // a group header that moves on prints itself: no repeated headers above it
-        const bool reprint = band->kind() != BandKind::GroupHeader;
         if (y + laid.height <= bottom + kEpsilon) {
             put(laid, true, title);
             return;
         }
         if (bodyPlaced) {
-            newPage(reprint);
+            newPage();
             placeColumnHeader();
             if (dependsOnPage(*band)) {
                 if (auto again = layoutBand(*band, pageNumber))
@@ -706,7 +709,7 @@ struct Paginator::Impl {
                 }
             }
             put(first, true, title);
-            newPage(reprint);
+            newPage();
             placeColumnHeader();
             laid = std::move(rest);
             if (room <= kEpsilon && cut <= kEpsilon)
@@ -760,59 +763,113 @@ struct Paginator::Impl {
             endFlow();
     }
 
-    // One record: changed group headers, the detail, the footers of ending groups.
+    // One record: the headers of the groups it starts, the detail, the footers of the groups
+    // that end with it.
     void stepRecord()
     {
         const auto &groups = report.groups();
-        if (data) {
-            size_t changed = groups.size();
-            if (firstRecord) {
-                groupKeys.assign(groups.size(), QVariant());
-                changed = 0;
-                for (size_t i = 0; i < groups.size(); ++i)
-                    groupKeys[i] = keyOf(*groups[i]);
-            }
-            firstRecord = false;
-            for (size_t i = changed; i < groups.size(); ++i) {
-                if (groups[i]->startNewPage && i == changed && recordsPlaced)
-                    newPage(false);
-                place(groups[i]->header());
-            }
-            place(report.band(BandKind::Detail));
-            data->next();
-            if (data->eof()) {
-                for (size_t i = groups.size(); i-- > 0;)
-                    place(groups[i]->footer());
-                haveRecord = false;
-                endFlow();
-                return;
-            }
-            // which groups end here
-            size_t level = groups.size();
-            std::vector<QVariant> keys(groups.size());
-            for (size_t i = 0; i < groups.size(); ++i) {
-                keys[i] = keyOf(*groups[i]);
-                if (level == groups.size() && keys[i] != groupKeys[i])
-                    level = i;
-            }
-            if (level < groups.size()) {
-                data->prior();
-                for (size_t i = groups.size(); i-- > level;)
-                    place(groups[i]->footer());
-                data->next();
-                groupKeys = keys;
-                for (size_t i = level; i < groups.size(); ++i) {
-                    if (groups[i]->startNewPage && i == level && recordsPlaced)
-                        newPage(false);
-                    place(groups[i]->header());
-                }
-            }
-        } else {
+        if (!data) {
             firstRecord = false;
             place(report.band(BandKind::Detail));
             haveRecord = false;
             endFlow();
+            return;
         }
+        if (firstRecord) {
+            groupKeys.assign(groups.size(), QVariant());
+            for (size_t i = 0; i < groups.size(); ++i)
+                groupKeys[i] = keyOf(*groups[i]);
+            pendingLevel = 0;
+        }
+        firstRecord = false;
+        Band *detail = report.band(BandKind::Detail);
+        if (pendingLevel < groups.size())
+            startGroups(pendingLevel, detail);
+        else
+            place(detail);
+        pendingLevel = groups.size();
+        data->next();
+        if (data->eof()) {
+            closeGroups(0);
+            haveRecord = false;
+            endFlow();
+            return;
+        }
+        // which groups end here
+        size_t level = groups.size();
+        std::vector<QVariant> keys(groups.size());
+        for (size_t i = 0; i < groups.size(); ++i) {
+            keys[i] = keyOf(*groups[i]);
+            if (level == groups.size() && keys[i] != groupKeys[i])
+                level = i;
+        }
+        if (level < groups.size()) {
+            data->prior();
+            closeGroups(level);
+            data->next();
+            groupKeys = keys;
+            pendingLevel = level; // their headers go with the next detail
+        }
+    }
+
+    // The footers of the groups from `level` on, innermost first, on the group's last record.
+    void closeGroups(size_t level)
+    {
+        const auto &groups = report.groups();
+        for (size_t i = groups.size(); i-- > level;) {
+            openGroups = i + 1; // a footer moved on is still under its group's header
+            place(groups[i]->footer());
+            openGroups = i;
+        }
+    }
+
+    // The headers of the groups from `level` on and the detail of their first record. A header
+    // is never left at the foot of a page without its first row: when they do not fit together
+    // in what is left of the page, they all go on to the next one.
+    void startGroups(size_t level, Band *detail)
+    {
+        const auto &groups = report.groups();
+        if (!pageOpen)
+            openPage();
+        openGroups = level;
+        if (groups[level]->startNewPage && recordsPlaced)
+            newPage();
+        placeColumnHeader();
+        struct Block {
+            size_t group; // groups' size for the detail
+            Band *band;
+            LaidBand laid;
+        };
+        std::vector<Block> block;
+        double height = 0;
+        for (size_t i = level; i < groups.size(); ++i) {
+            if (auto laid = layoutBand(*groups[i]->header(), pageNumber)) {
+                height += laid->height;
+                block.push_back({i, groups[i]->header(), std::move(*laid)});
+            }
+        }
+        const bool headers = !block.empty();
+        if (detail) {
+            if (auto laid = layoutBand(*detail, pageNumber)) {
+                height += laid->height;
+                block.push_back({groups.size(), detail, std::move(*laid)});
+            }
+        }
+        if (headers && bodyPlaced && y + height > bottom + kEpsilon) {
+            newPage();
+            placeColumnHeader();
+            for (Block &b : block) {
+                if (dependsOnPage(*b.band)) {
+                    if (auto again = layoutBand(*b.band, pageNumber))
+                        b.laid = std::move(*again);
+                }
+            }
+        }
+        for (Block &b : block) {
+            openGroups = b.group;
+            placeLaid(b.laid, b.band, true);
+        }
+        openGroups = groups.size();
     }
 
     void endFlow()

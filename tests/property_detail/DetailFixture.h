@@ -14,6 +14,7 @@
 #include "search/SearchDialogs.h"
 #include "ui/ActionGuard.h"
 #include "ui/ToolBarStyle.h"
+#include "ui/data/DBEdit.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -118,6 +119,22 @@ protected:
 
     // Leaves a control for the next one, as Tab does.
     static void sai(QWidget *control) { QTest::keyClick(control, Qt::Key_Tab); }
+
+    // The general data of a new property, which the list's validation accepts when it has a
+    // name.
+    void preencheDadosGerais(const QString &nome)
+    {
+        form->DBEdit6->setFocus(Qt::TabFocusReason);
+        sai(form->DBEdit6);  // an empty postal code is left alone
+        digita(form->DBEdit2, nome);
+        digita(form->DBEdit6, QStringLiteral("79002111"));
+        sai(form->DBEdit6);
+        digita(form->DBEdit10, QStringLiteral("120"));
+        digita(form->DBEdit8, QStringLiteral("zona rural"));
+        digita(form->DBEdit1, QStringLiteral("ISENTO"));
+        digita(form->DBEdit4, QStringLiteral("2,5"));
+        sai(form->DBEdit4);
+    }
 
     std::string scalar(const std::string &sql) const { return testDb->scalar(sql); }
     QString field(const char *name) const

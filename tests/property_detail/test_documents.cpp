@@ -1,5 +1,6 @@
-// The record form's document tab: deleting keeps what the monitoring service knows, and the
-// service's link opens in the browser with a single click, web addresses only.
+// The record form's document tab: deleting keeps what the monitoring service knows, a new
+// document is written at once (a new property saved first), and the service's link opens in
+// the browser with a single click, web addresses only.
 #include "DetailFixture.h"
 
 #include "property/TF_PropriedadeRuralDetalheDocumentos.h"
@@ -122,6 +123,65 @@ TEST_F(DocumentTest, NewDocumentIsWrittenAtOnceAndListed)
                      "id_propriedade_rural_doctos > 13) FROM vorna_pec.propriedade_rural_documentos "
                      "WHERE descricao = 'Matricula nova'"),
               "31|1|1|M-77|0|t");
+}
+
+// A property never saved reaches the database, through the list's validation, before its
+// first document: refused without a district (the document form does not open, the row stays
+// in edit), accepted once it has one, and the document is written against it.
+TEST_F(DocumentTest, NewPropertyIsSavedBeforeItsFirstDocument)
+{
+    ScriptedDialogs dialogs;
+    dialogs.answerMessage(ui::MsgButton::OK, QStringLiteral("É necessário informar o bairro da propriedade Rural!"));
+    escolhePecuarista(kPecuarista);
+    naFicha(0, [&] {
+        TF_PropriedadeRuralDetalheDocumentos *documento = form->F_PropriedadeRuralDetalheDocumentos;
+        preencheDadosGerais(QStringLiteral("fazenda dos papeis"));
+        digita(form->DBEdit8, QString());
+        QTest::keyClick(form->DBEdit8, Qt::Key_Delete);
+        sai(form->DBEdit8);
+        form->PageControl1->setCurrentWidget(form->tabDocumentos);
+        bool aberto = false;
+        QTimer::singleShot(0, documento, [&] {
+            if (documento->isVisible()) {
+                aberto = true;
+                documento->reject();
+            }
+        });
+        form->btnInserirDocumento->click();
+        QApplication::processEvents();
+        EXPECT_FALSE(aberto) << "the document form opened on a refused property";
+        EXPECT_EQ(list->MainTable->state(), db::DataSetState::Insert);
+        EXPECT_EQ(scalar("SELECT count(*) FROM vorna_pec.propriedade_rural"), "40");
+
+        digita(form->DBEdit8, QStringLiteral("zona rural"));
+        sai(form->DBEdit8);
+        QTimer::singleShot(0, documento, [&] {
+            aberto = true;
+            QApplication::setActiveWindow(documento);
+            EXPECT_TRUE(QTest::qWaitForWindowActive(documento));
+            // the property is in the database while its document is typed
+            EXPECT_EQ(scalar("SELECT count(*) FROM vorna_pec.propriedade_rural WHERE descricao = 'FAZENDA DOS PAPEIS'"),
+                      "1");
+            digita(documento->edtDescricao, QStringLiteral("Escritura"));
+            form->Q_Documentos->fieldByName(QStringLiteral("SUB_TIPO"))->setAsFloat(1);
+            documento->B_Grava->click();
+            if (documento->isVisible()) {
+                ADD_FAILURE() << "the document form stayed open";
+                documento->reject();
+            }
+        });
+        form->btnInserirDocumento->click();
+        EXPECT_TRUE(aberto);
+        EXPECT_TRUE(form->Q_Documentos->locate(QStringLiteral("DESCRICAO"), QStringLiteral("Escritura")));
+        EXPECT_TRUE(list->MainTable->isEditing());
+        form->reject();
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(dialogs.calls().size(), 1u) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(scalar("SELECT concat_ws('|', d.tipo, d.sub_tipo, d.excluido) FROM vorna_pec.propriedade_rural_documentos d "
+                     "JOIN vorna_pec.propriedade_rural p USING (id_propriedade_rural) "
+                     "WHERE d.descricao = 'Escritura' AND p.descricao = 'FAZENDA DOS PAPEIS'"),
+              "1|1|0");
 }
 
 // Receives the addresses the desktop would open.

@@ -19,21 +19,6 @@ const QString kSemDistancia = QStringLiteral("É necessário informar a distânc
 
 class RoadTest : public DetailTest {
 protected:
-    // The general data of a new property, which the list's validation accepts.
-    void preencheDadosGerais(const QString &nome)
-    {
-        form->DBEdit6->setFocus(Qt::TabFocusReason);
-        sai(form->DBEdit6);  // an empty postal code is left alone
-        digita(form->DBEdit2, nome);
-        digita(form->DBEdit6, QStringLiteral("79002111"));
-        sai(form->DBEdit6);
-        digita(form->DBEdit10, QStringLiteral("120"));
-        digita(form->DBEdit8, QStringLiteral("zona rural"));
-        digita(form->DBEdit1, QStringLiteral("ISENTO"));
-        digita(form->DBEdit4, QStringLiteral("2,5"));
-        sai(form->DBEdit4);
-    }
-
     // Types a cell of the distance grid and moves on with Enter.
     static void celula(ui::DBGrid *grid, int column, const QString &text)
     {

@@ -116,8 +116,12 @@ TEST_F(ReportPdfTest, EachReportPrintsTitleRangeGroupsAndValuesInOrder)
         const QString text = reporttest::pdfText(pdf);
         EXPECT_EQ(reporttest::missingInOrder(text, c.inOrder), QString()) << text.toStdString();
         EXPECT_EQ(reporttest::missingInOrder(text, rodape), QString()) << text.toStdString();
-        // Each rancher's group once; the rancher without a rancher row never.
-        EXPECT_EQ(reporttest::simplified(text).count(kGrupo1), 1);
+        // Each rancher's group once on a page (named again on a page its properties go on to);
+        // the rancher without a rancher row never.
+        for (const QString &page : text.split(QLatin1Char('\f'))) {
+            for (const QString &grupo : {kGrupo1, kGrupo2, kGrupo3})
+                EXPECT_LE(reporttest::simplified(page).count(grupo), 1) << page.toStdString();
+        }
         EXPECT_FALSE(text.contains(QStringLiteral("FAZENDA ESQUECIDA")));
         EXPECT_FALSE(text.contains(QStringLiteral("DIRCEU")));
         pictures(pdf, QStringLiteral("relatorio%1").arg(c.nivel));
@@ -191,7 +195,7 @@ TEST_F(ReportPdfTest, EmptyRangePrintsTheHeadersAndNoProperty)
 TEST_F(ReportPdfTest, ManyPropertiesGoOnOverPages)
 {
     // Sixty more properties for BEATRIZ: the "Dados Gerais" list runs onto a second page, each
-    // page with its header and footer.
+    // page with its header, the rancher's group header once, and the footer.
     m_testDb->exec("INSERT INTO vorna_pec.propriedade_rural (id_propriedade_rural, id_entidade, descricao, "
                    "inscricao_produtor, aliquota_funrural) SELECT 991000 + n, 990002, 'LOTE ' || lpad(n::text, 3, '0'), "
                    "'ISENTO', 1 FROM generate_series(1, 60) n");
@@ -204,9 +208,11 @@ TEST_F(ReportPdfTest, ManyPropertiesGoOnOverPages)
         // Each page with its header and its footer.
         EXPECT_EQ(reporttest::missingInOrder(pages[i], {QStringLiteral("Propriedades Rurais - Dados Gerais"),
                                                         QStringLiteral("Pecuarista : 9002 - BEATRIZ MOURA LIMA até"),
-                                                        QStringLiteral("Inscrição Produto"),
+                                                        QStringLiteral("Inscrição Produto"), kGrupo2,
+                                                        QStringLiteral("LOTE"),
                                                         QStringLiteral("Página: %1").arg(i + 1)}),
                   QString());
+        EXPECT_EQ(reporttest::simplified(pages[i]).count(reporttest::simplified(kGrupo2)), 1);
     }
     EXPECT_EQ(reporttest::missingInOrder(text, {QStringLiteral("LOTE 001"), QStringLiteral("LOTE 060"),
                                                 QStringLiteral("SÍTIO RECANTO")}),

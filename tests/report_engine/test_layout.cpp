@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace reporttest;
 using report::BandKind;
 
@@ -240,26 +242,82 @@ TEST(ReportLayout, BandSkippedByItsEventAndFormats)
     EXPECT_NEAR(valores[0]->rect.right(), 10 + 90, 0.01);
 }
 
-TEST(ReportLayout, RepeatedGroupHeaderNotDoubledWhenANewGroupStartsAPage)
+// Group headers at page breaks, in a report of two nested groups (GRUPO, then VALOR): with each
+// number of rows before the second outer group, other bands reach the foot of page 1 (a row, a
+// footer, the inner header alone or both headers).
+TEST(ReportLayout, GroupHeadersAtPageBreaks)
 {
-    GroupedReport g;
-    g.r.groups()[0]->reprintHeaderOnNewPage = true;
-    // fill page 1 so that the header of group B is the band that does not fit
-    for (int n = 1; n < 120; ++n) {
-        GroupedReport h;
-        for (int i = 0; i < n; ++i)
-            h.rows.add("A", QStringLiteral("A%1").arg(i), i);
-        h.rows.add("B", "B0", 0);
-        h.r.groups()[0]->reprintHeaderOnNewPage = true;
-        auto pages = layAll(h.r);
-        if (pages.size() < 2)
-            continue;
-        for (const auto &page : pages) {
-            const auto headers = page.itemsNamed("GrupoCab");
-            for (size_t k = 1; k < headers.size(); ++k)
-                EXPECT_NE(headers[k]->text, headers[k - 1]->text) << "n=" << n << " page " << page.number;
+    struct Case {
+        bool reprint;
+        double subHeight; // the inner header, lower or higher than a row
+    };
+    for (const Case c : {Case{false, 6}, Case{true, 6}, Case{false, 9}, Case{true, 9}}) {
+        for (int step = 0; step < 4 * 17; ++step) {
+            // the title's height moves the foot of page 1 across a row's height
+            const int n = 28 + step / 4;
+            const double titulo = 12 + 1.25 * (step % 4);
+            SCOPED_TRACE(testing::Message() << (c.reprint ? "com" : "sem") << " repetição, cabeçalho interno de "
+                                            << c.subHeight << " mm, título de " << titulo << " mm, " << n
+                                            << " linhas em A");
+            GroupedReport g;
+            g.r.titleBand()->height = titulo;
+            report::Group *sub = g.r.addGroup(QStringLiteral("VALOR"));
+            sub->header()->height = c.subHeight;
+            auto *sh = sub->header()->addField({10, 1, 60, 4}, QStringLiteral("VALOR"));
+            sh->prefix = QStringLiteral("Sub: ");
+            sh->displayFormat = QStringLiteral("0");
+            sh->name = QStringLiteral("SubCab");
+            for (report::Group *group : {g.r.groups()[0].get(), sub})
+                group->reprintHeaderOnNewPage = c.reprint;
+            // rows "<group>-<sub>-<n>", mostly four to an inner group
+            for (int i = 0; i < n; ++i)
+                g.rows.add("A", QStringLiteral("A-%1-%2").arg((i + n) / 4).arg(i), (i + n) / 4);
+            for (int i = 0; i < 8; ++i)
+                g.rows.add("B", QStringLiteral("B-%1-%2").arg(i / 4).arg(i), i / 4);
+            const auto pages = layAll(g.r);
+            ASSERT_GE(pages.size(), 2u);
+
+            for (const auto &page : pages) {
+                SCOPED_TRACE(testing::Message() << "página " << page.number);
+                // the flow of the page, top to bottom: headers and rows
+                std::vector<const report::PageItem *> flow;
+                for (const char *name : {"GrupoCab", "SubCab", "NOME"}) {
+                    for (const auto *item : page.itemsNamed(name))
+                        flow.push_back(item);
+                }
+                std::sort(flow.begin(), flow.end(),
+                          [](const auto *a, const auto *b) { return a->rect.top() < b->rect.top(); });
+                if (flow.empty())
+                    continue;
+                // no header alone at the foot of the page
+                EXPECT_EQ(flow.back()->name, QStringLiteral("NOME")) << flow.back()->text.toStdString();
+                // each header once above its rows
+                QString grupo, subgrupo;
+                bool rowSeen = false;
+                for (size_t k = 0; k < flow.size(); ++k) {
+                    const auto *item = flow[k];
+                    if (item->name == QStringLiteral("GrupoCab")) {
+                        EXPECT_NE(item->text, grupo) << "cabeçalho duplicado";
+                        grupo = item->text;
+                        subgrupo.clear();
+                    } else if (item->name == QStringLiteral("SubCab")) {
+                        EXPECT_NE(item->text, subgrupo) << "cabeçalho duplicado";
+                        subgrupo = item->text;
+                    } else {
+                        const QStringList parts = item->text.split(u'-');
+                        if (!grupo.isEmpty())
+                            EXPECT_EQ(grupo, QStringLiteral("Grupo: ") + parts[0]) << item->text.toStdString();
+                        if (!subgrupo.isEmpty())
+                            EXPECT_EQ(subgrupo, QStringLiteral("Sub: ") + parts[1]) << item->text.toStdString();
+                        // a continued group is named again at the top of the page when asked to
+                        if (!rowSeen && c.reprint) {
+                            EXPECT_FALSE(grupo.isEmpty());
+                            EXPECT_FALSE(subgrupo.isEmpty());
+                        }
+                        rowSeen = true;
+                    }
+                }
+            }
         }
-        if (n > 60)
-            break;
     }
 }
