@@ -160,8 +160,11 @@ Field *DataSet::field(int index) const
 
 Field *DataSet::findField(const QString &name) const
 {
+    // Names compare unit by unit with case folded, so names of another length never match;
+    // the length test spares the folding for most of a wide query's fields.
     for (const auto &field : m_fields) {
-        if (field->fieldName().compare(name, Qt::CaseInsensitive) == 0)
+        const QString &fieldName = field->fieldName();
+        if (fieldName.size() == name.size() && fieldName.compare(name, Qt::CaseInsensitive) == 0)
             return field.get();
     }
     return nullptr;

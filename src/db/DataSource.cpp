@@ -63,9 +63,10 @@ void DataSource::connectDataSet()
         if (m_enabled)
             Q_EMIT dataChanged(field);
     });
+    // Opening always ends by telling the new current record (currentChanged), so opened()
+    // adds nothing but filling every bound control once more each time the dataset opens.
     m_connections << connect(dataSet, &DataSet::currentChanged, this, whole);
     m_connections << connect(dataSet, &DataSet::layoutChanged, this, whole);
-    m_connections << connect(dataSet, &DataSet::opened, this, whole);
     m_connections << connect(dataSet, &DataSet::closed, this, whole);
     m_connections << connect(dataSet, &DataSet::stateChanged, this, state);
     m_connections << connect(dataSet, &DataSet::updateRecordRequested, this, [this] {

@@ -9,6 +9,8 @@
 #include "ui/data/GridParts.h"
 
 #include <QHeaderView>
+#include <QImage>
+#include <QPainter>
 #include <QScrollBar>
 
 using db::DataSetState;
@@ -379,6 +381,64 @@ TEST_F(UiDataGrid, WithoutColumnsEveryVisibleFieldIsShown)
 }
 
 // 100,000 rows in memory: opening and painting touches only the rows on screen.
+// The grid's own drawing of a plain cell against the style's drawing of the same cell:
+// the same pixels, selected or not, with or without the focus, fitting or elided.
+struct StyleDrawing : ui::GridDelegate {
+    using ui::GridDelegate::GridDelegate;
+    using ui::GridDelegate::initStyleOption;
+};
+
+TEST_F(UiDataGrid, CellsArePaintedAsTheStyleDrawsThem)
+{
+    grid->setRowTextColor([](const db::RecordView &row) {
+        return row.value(QStringLiteral("SITUACAO")).toString() == QLatin1String("B") ? QColor(Qt::red) : QColor();
+    });
+    StyleDrawing style(grid);
+    struct Case {
+        const char *name;
+        int row;
+        int column;
+        QStyle::State state;
+        int width; // 0: the column's
+    };
+    const QStyle::State on = QStyle::State_Enabled | QStyle::State_Active;
+    const Case cases[] = {
+        {"number, right aligned", 0, 0, on, 0},
+        {"text of a red row", 1, 1, on, 0},
+        {"selected, focused", 2, 2, on | QStyle::State_Selected | QStyle::State_HasFocus, 0},
+        {"selected, grid without focus", 3, 1, on | QStyle::State_Selected, 0},
+        {"inactive window", 4, 3, QStyle::State_Enabled | QStyle::State_Selected, 0},
+        {"disabled", 5, 1, QStyle::State_None, 0},
+        {"elided", 1, 1, on | QStyle::State_Selected | QStyle::State_HasFocus, 24},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QModelIndex index = grid->model()->index(c.row, c.column);
+        QStyleOptionViewItem option;
+        option.initFrom(grid);
+        option.widget = grid;
+        option.state = c.state;
+        option.showDecorationSelected = true;
+        option.rect = QRect(QPoint(0, 0), QSize(c.width ? c.width : grid->columnWidth(c.column),
+                                                grid->rowHeight(c.row)));
+        QImage drawn(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+        QImage expected = drawn;
+        drawn.fill(Qt::white);
+        expected.fill(Qt::white);
+        {
+            QPainter painter(&drawn);
+            grid->itemDelegate()->paint(&painter, option, index);
+        }
+        {
+            QPainter painter(&expected);
+            QStyleOptionViewItem styled = option;
+            style.initStyleOption(&styled, index);
+            grid->style()->drawControl(QStyle::CE_ItemViewItem, &styled, &painter, grid);
+        }
+        EXPECT_EQ(drawn, expected);
+    }
+}
+
 TEST(UiDataBigGrid, PaintsOnlyTheRowsOnScreen)
 {
     Window window;

@@ -56,7 +56,9 @@ private:
 };
 
 // Cells: a line edit with the field's mask as editor; the row colours of the model, kept
-// for the selected cell while the grid does not have the focus.
+// for the selected cell while the grid does not have the focus. A plain one-line text that
+// fits its cell is laid out once and drawn where the style draws it; the style lays out
+// every text three times, most of the cost of painting a screenful of rows.
 class GridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -66,6 +68,7 @@ public:
                           const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
