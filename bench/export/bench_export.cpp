@@ -239,6 +239,11 @@ public:
         last = text;
         return buttons.testFlag(ui::MsgButton::No) ? ui::MsgButton::No : ui::MsgButton::OK;
     }
+    ui::MsgButton messageBox(const QString &, const QString &text, ui::MsgType type, ui::MsgButtons buttons,
+                             ui::MsgButton defaultButton) override
+    {
+        return messageDlg(text, type, buttons, defaultButton);
+    }
     void showMessage(const QString &text) override { last = text; }
     bool inputQuery(const QString &, const QString &, QString &) override { return false; }
     QString openFileName(const QString &, const QString &, const QString &) override { return QString(); }

@@ -98,6 +98,10 @@ public:
     {
         return ui::MsgButton::OK;
     }
+    ui::MsgButton messageBox(const QString &, const QString &, ui::MsgType, ui::MsgButtons, ui::MsgButton) override
+    {
+        return ui::MsgButton::OK;
+    }
     void showMessage(const QString &) override {}
     bool inputQuery(const QString &, const QString &, QString &) override { return false; }
     QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
