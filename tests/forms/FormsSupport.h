@@ -3,6 +3,7 @@
 // connection "Data_Base" adopting a handle to it, a small register table of its own, the
 // user's restrictions on a screen program, and the errors that reach the exception handler.
 #include "TestDatabase.h"
+#include "WhileModal.h"
 
 #include "db/Database.h"
 #include "db/Errors.h"
@@ -96,23 +97,7 @@ protected:
     QStringList errors;
 };
 
-// Runs `step` inside the nested loop of the modal form that `show` opens. A step that
-// leaves the form open fails the test and closes it, so that the test goes on.
-inline void whileModal(QWidget *form, const std::function<void()> &show, const std::function<void()> &step)
-{
-    bool ran = false;
-    QTimer::singleShot(0, form, [&] {
-        ran = true;
-        QApplication::setActiveWindow(form);
-        step();
-        if (form->isVisible()) {
-            ADD_FAILURE() << "the step left the form open";
-            form->hide();
-        }
-    });
-    show();
-    EXPECT_TRUE(ran) << "the form was not shown modally";
-}
+using vorna::test::whileModal;
 
 // Presses a key on the focused control of the active window (or on `widget`).
 inline void press(QWidget *widget, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)

@@ -2,6 +2,7 @@
 // A fresh database with the session's connection "Data_Base", one property of the kit's
 // data without documents, and its document list with the register's statements.
 #include "TestDatabase.h"
+#include "WhileModal.h"
 
 #include "db/Database.h"
 #include "db/Errors.h"
@@ -124,22 +125,6 @@ protected:
     QStringList errors;
 };
 
-// Runs `step` inside the nested loop of the modal form that `show` opens; a step that leaves
-// the form open fails the test and closes it.
-inline void whileModal(QWidget *form, const std::function<void()> &show, const std::function<void()> &step)
-{
-    bool ran = false;
-    QTimer::singleShot(0, form, [&] {
-        ran = true;
-        QApplication::setActiveWindow(form);
-        step();
-        if (form->isVisible()) {
-            ADD_FAILURE() << "the step left the form open";
-            form->hide();
-        }
-    });
-    show();
-    EXPECT_TRUE(ran) << "the form was not shown modally";
-}
+using vorna::test::whileModal;
 
 } // namespace docstest
