@@ -3,7 +3,7 @@
 #include "db/Database.h"
 #include "db/Query.h"
 #include "forms/Permissions.h"
-#include "host/Rotinas.h"
+#include "library/Rotinas.h"
 #include "ui/ActionGuard.h"
 #include "ui/EnterKey.h"
 #include "ui/OrderByClause.h"

@@ -7,7 +7,7 @@
 #include "db/Query.h"
 #include "db/UpdateSql.h"
 #include "forms/TF_DetailGrid5.h"
-#include "host/Rotinas.h"
+#include "library/Rotinas.h"
 #include "search/SearchDialogs.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"

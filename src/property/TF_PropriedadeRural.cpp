@@ -5,7 +5,7 @@
 #include "db/Errors.h"
 #include "db/Query.h"
 #include "db/UpdateSql.h"
-#include "host/Rotinas.h"
+#include "library/Rotinas.h"
 #include "property/PropertyListStatements.h"
 #include "property/TF_PropriedadeRuralDetalhe.h"
 #include "property/TF_RPropriedadeRural.h"

@@ -4,7 +4,7 @@
 #include "db/Errors.h"
 #include "db/Query.h"
 #include "db/UpdateSql.h"
-#include "host/Rotinas.h"
+#include "library/Rotinas.h"
 #include "property/DocumentStatements.h"
 #include "property/MonitoringStatements.h"
 #include "property/PropertyDistancesTab.h"

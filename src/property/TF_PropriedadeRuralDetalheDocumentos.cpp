@@ -4,7 +4,7 @@
 #include "db/Errors.h"
 #include "db/Field.h"
 #include "db/Query.h"
-#include "host/Rotinas.h"
+#include "library/Rotinas.h"
 #include "ui/ActionGuard.h"
 #include "ui/WaitCursor.h"
 #include "ui/data/DBDateEdit.h"

@@ -5,7 +5,7 @@
 
 #include "db/Errors.h"
 #include "db/Query.h"
-#include "host/Rotinas.h"
+#include "library/Rotinas.h"
 #include "property/TF_PropriedadeRural.h"
 #include "property/TF_PropriedadeRuralDetalheDocumentos.h"
 #include "ui/Dialogs.h"

@@ -3,7 +3,7 @@
 #include "db/Errors.h"
 #include "db/Param.h"
 #include "db/Query.h"
-#include "host/Rotinas.h"
+#include "library/Rotinas.h"
 #include "property/PropertyReportLayout.h"
 #include "property/PropertyReportSql.h"
 #include "report/Report.h"

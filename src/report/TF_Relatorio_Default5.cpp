@@ -1,6 +1,6 @@
 #include "report/TF_Relatorio_Default5.h"
 
-#include "host/Rotinas.h"
+#include "library/Rotinas.h"
 
 namespace {
 

@@ -58,6 +58,24 @@ const ExceptionHandler &exceptionHandler()
     return installedHandler();
 }
 
+namespace {
+ExceptionHandler &sessionHandler()
+{
+    static ExceptionHandler handler;
+    return handler;
+}
+} // namespace
+
+void setSessionExceptionHandler(ExceptionHandler handler)
+{
+    sessionHandler() = std::move(handler);
+}
+
+const ExceptionHandler &sessionExceptionHandler()
+{
+    return sessionHandler();
+}
+
 void reportCurrentException() noexcept
 {
     try {

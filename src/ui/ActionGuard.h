@@ -42,6 +42,12 @@ using ExceptionHandler = std::function<void(const std::exception &)>;
 ExceptionHandler setExceptionHandler(ExceptionHandler handler);
 const ExceptionHandler &exceptionHandler();
 
+// The session's error display (the error form registers itself here when it is created and
+// clears it when it goes); synchronising the session installs it with setExceptionHandler.
+// Kept apart from the installed handler so that the form can exist before the session does.
+void setSessionExceptionHandler(ExceptionHandler handler);
+const ExceptionHandler &sessionExceptionHandler();
+
 // Shows the exception being handled (call from inside a catch block): nothing for a
 // silent abort, otherwise the installed handler or the plain error box. Never throws.
 void reportCurrentException() noexcept;

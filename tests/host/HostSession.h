@@ -2,7 +2,7 @@
 // A test database, a connection that plays the host's, and the library loaded in this
 // process; unloaded again after each test.
 #include "TestDatabase.h"
-#include "host/Library.h"
+#include "plugin/Library.h"
 
 #include <QString>
 #include <gtest/gtest.h>

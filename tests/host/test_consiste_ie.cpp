@@ -1,6 +1,6 @@
 // The state-registration check through the outside checker: what reaches the checker, when it
 // is not consulted, where it is looked for, and the two failures.
-#include "host/ConsisteIE.h"
+#include "library/ConsisteIE.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,9 +5,9 @@
 #include "TestDatabase.h"
 #include "db/Errors.h"
 #include "db/Query.h"
-#include "host/DataModule_Library.h"
-#include "host/Library.h"
-#include "host/ProtectedSettings.h"
+#include "library/DataModule_Library.h"
+#include "plugin/Library.h"
+#include "library/ProtectedSettings.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,9 +4,9 @@
 #include "ScriptedDialogs.h"
 #include "db/Errors.h"
 #include "db/Session.h"
-#include "host/DataModule_Library.h"
-#include "host/RegisterWindowFactory.h"
-#include "host/TF_Erro.h"
+#include "library/DataModule_Library.h"
+#include "plugin/RegisterWindowFactory.h"
+#include "errors/TF_Erro.h"
 #include "search/SearchDialogs.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The protected configuration store: which files are trusted, what the messages say (and never
 // say), and how the environment and the file combine.
 #include "EnvironmentGuard.h"
-#include "host/ProtectedSettings.h"
+#include "library/ProtectedSettings.h"
 
 #include <QDir>
 #include <QFile>

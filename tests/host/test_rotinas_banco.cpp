@@ -2,8 +2,8 @@
 #include "HostSession.h"
 #include "db/Errors.h"
 #include "db/Query.h"
-#include "host/DataModule_Library.h"
-#include "host/Rotinas.h"
+#include "library/DataModule_Library.h"
+#include "library/Rotinas.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // HabilitaControles and AlinhaBotoes over real widgets.
-#include "host/Rotinas.h"
+#include "library/Rotinas.h"
 #include "ui/NumEdit.h"
 #include "ui/data/DBCheckBox.h"
 #include "ui/data/DBDateEdit.h"

@@ -13,7 +13,7 @@
 #include "db/Database.h"
 #include "db/Errors.h"
 #include "db/Query.h"
-#include "host/TF_Erro.h"
+#include "errors/TF_Erro.h"
 #include "ui/ActionGuard.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // text kept for support, and what happens when the server cannot be asked.
 #include "ErrorFormSession.h"
 
-#include "host/Library.h"
+#include "plugin/Library.h"
 
 #include <QAction>
 #include <QClipboard>

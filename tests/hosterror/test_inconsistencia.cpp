@@ -3,7 +3,7 @@
 // routine runs: the tests see that both blocks ran, in order, on every path.
 #include "ErrorFormSession.h"
 
-#include "host/TF_ProcessarContabilizacaoInconsistencia.h"
+#include "errors/TF_ProcessarContabilizacaoInconsistencia.h"
 #include "ui/ToolBarStyle.h"
 #include "ui/data/DBGrid.h"
 

@@ -3,7 +3,7 @@
 // missing key sequence.
 #include "PropertyListFixture.h"
 
-#include "host/TF_Erro.h"
+#include "errors/TF_Erro.h"
 #include "property/TF_PropriedadeRuralDetalhe.h"
 #include "property/TF_RPropriedadeRural.h"
 

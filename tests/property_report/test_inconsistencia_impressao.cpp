@@ -4,7 +4,7 @@
 #include "PdfText.h"
 #include "ReportFixture.h"
 
-#include "host/TF_ProcessarContabilizacaoInconsistencia.h"
+#include "errors/TF_ProcessarContabilizacaoInconsistencia.h"
 #include "ui/ToolBarStyle.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 // checker_probe LIBRARY NUMBER STATE: runs ConsisteIE once with the checker loaded under the
 // file name LIBRARY ("-": the checker's own name) and prints "result N" or "error MESSAGE". No QCoreApplication exists, as in
 // a host that has not created one yet.
-#include "host/ConsisteIE.h"
+#include "library/ConsisteIE.h"
 
 #include <cstdio>
 #include <exception>

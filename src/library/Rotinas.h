@@ -3,7 +3,7 @@
 // (which company, which user, what time on the server, the next number of a sequence, one
 // value by key) and for a few chores over controls. None keeps state; each one that reads the
 // database runs one statement on a query of its own on "Data_Base".
-#include "host/ConsisteIE.h"
+#include "library/ConsisteIE.h"
 
 #include <QDateTime>
 #include <QImage>

@@ -1,5 +1,5 @@
 // RegistroAlterado: whether the current record of a query carries changes.
-#include "host/Rotinas.h"
+#include "library/Rotinas.h"
 
 #include "db/Conversions.h"
 #include "db/Query.h"

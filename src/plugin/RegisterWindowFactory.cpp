@@ -1,4 +1,4 @@
-#include "host/RegisterWindowFactory.h"
+#include "plugin/RegisterWindowFactory.h"
 
 #include "property/TF_PropriedadeRural.h"
 

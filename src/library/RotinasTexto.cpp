@@ -1,5 +1,5 @@
 // Text and variant routines.
-#include "host/Rotinas.h"
+#include "library/Rotinas.h"
 
 #include <QMetaType>
 #include <stdexcept>

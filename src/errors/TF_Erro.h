@@ -83,7 +83,7 @@ extern TF_Erro *F_Erro;
 
 // Makes `form` the session's error display: DBSync installs it as the exception handler of
 // every guarded action, which passes each failure but the silent abort to form->Translate
-// (host::library::setSessionExceptionHandler). nullptr: none. TF_Erro calls it itself when
+// (ui::setSessionExceptionHandler). nullptr: none. TF_Erro calls it itself when
 // created (with itself) and when destroyed (with nullptr, if it is still the one installed),
 // so the load block only has to create F_Erro. A handler left installed after its form was
 // freed shows failures in the plain error box.

@@ -1,9 +1,8 @@
-#include "host/TF_Erro.h"
+#include "errors/TF_Erro.h"
 
 #include "db/Errors.h"
 #include "db/Query.h"
-#include "host/Library.h"
-#include "host/TF_ProcessarContabilizacaoInconsistencia.h"
+#include "errors/TF_ProcessarContabilizacaoInconsistencia.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
 
@@ -349,7 +348,7 @@ std::function<void(const std::exception &)> errorFormHandler(TF_Erro *form)
 void installErrorForm(TF_Erro *form)
 {
     formaInstalada() = form;
-    library::setSessionExceptionHandler(form ? errorFormHandler(form) : nullptr);
+    ui::setSessionExceptionHandler(form ? errorFormHandler(form) : nullptr);
 }
 
 } // namespace host

@@ -1,9 +1,9 @@
-#include "host/TF_ProcessarContabilizacaoInconsistencia.h"
+#include "errors/TF_ProcessarContabilizacaoInconsistencia.h"
 
 #include "db/Conversions.h"
 #include "db/DataSource.h"
 #include "db/Query.h"
-#include "host/Rotinas.h"
+#include "library/Rotinas.h"
 #include "report/Report.h"
 #include "report/ReportElements.h"
 #include "ui/ActionGuard.h"

@@ -3,7 +3,7 @@
 // what the library still owns goes when the host unloads it.
 #include "vorna_plugin.h"
 
-#include "host/Library.h"
+#include "plugin/Library.h"
 
 #include <cstring>
 #include <stdexcept>

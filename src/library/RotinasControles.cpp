@@ -1,5 +1,5 @@
 // Routines over a screen's controls.
-#include "host/Rotinas.h"
+#include "library/Rotinas.h"
 
 #include "ui/NumEdit.h"
 #include "ui/data/DBDateEdit.h"

@@ -1,5 +1,5 @@
 // Routines that ask the database one small question each, on a query of their own.
-#include "host/Rotinas.h"
+#include "library/Rotinas.h"
 
 #include "db/Conversions.h"
 #include "db/Query.h"

@@ -1,8 +1,8 @@
-#include "host/DataModule_Library.h"
+#include "library/DataModule_Library.h"
 
 #include "db/Conversions.h"
 #include "db/Query.h"
-#include "host/ProtectedSettings.h"
+#include "library/ProtectedSettings.h"
 #include "ui/ActionGuard.h"
 
 #include <optional>

@@ -1,12 +1,12 @@
-#include "host/Library.h"
+#include "plugin/Library.h"
 
 #include "db/Conversions.h"
 #include "db/Query.h"
 #include "db/Session.h"
-#include "host/DataModule_Library.h"
-#include "host/RegisterWindowFactory.h"
-#include "host/Rotinas.h"
-#include "host/TF_Erro.h"
+#include "library/DataModule_Library.h"
+#include "plugin/RegisterWindowFactory.h"
+#include "library/Rotinas.h"
+#include "errors/TF_Erro.h"
 #include "report/TF_Listagem5.h"
 #include "search/SearchDialogs.h"
 #include "ui/ControlsLocalizer.h"
@@ -29,7 +29,6 @@ struct State {
     // What "the application object" owns, in the order it was adopted.
     QList<QPointer<QObject>> owned;
     LocalClock localClock;
-    ui::ExceptionHandler sessionExceptionHandler;
 };
 
 // Never destroyed: unload() may run while the process's statics are being destroyed.
@@ -145,8 +144,8 @@ void dbSync(PGconn *handle)
     if (!handle)
         throw std::invalid_argument("DBSync: o host não informou a conexão com o banco de dados.");
     TDataModule_Library &module = dataModule();
-    if (state().sessionExceptionHandler)
-        ui::setExceptionHandler(state().sessionExceptionHandler);
+    if (ui::sessionExceptionHandler())
+        ui::setExceptionHandler(ui::sessionExceptionHandler());
 
     db::Database &database = *module.Database1;
     database.close();
@@ -213,7 +212,7 @@ void unload()
     F_Erro = nullptr;
     DataModule_Library = nullptr;
     ui::setExceptionHandler(nullptr);
-    s.sessionExceptionHandler = nullptr;
+    ui::setSessionExceptionHandler(nullptr);
     s.localClock = nullptr;
     s.ownApplication.reset();
     s.loaded = false;
@@ -231,7 +230,7 @@ void setLocalClock(LocalClock clock)
 
 void setSessionExceptionHandler(ui::ExceptionHandler handler)
 {
-    state().sessionExceptionHandler = std::move(handler);
+    ui::setSessionExceptionHandler(std::move(handler));
 }
 
 } // namespace host::library

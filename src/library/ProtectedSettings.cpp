@@ -1,4 +1,4 @@
-#include "host/ProtectedSettings.h"
+#include "library/ProtectedSettings.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "host/ConsisteIE.h"
+#include "library/ConsisteIE.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
