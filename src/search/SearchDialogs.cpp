@@ -3,6 +3,7 @@
 TF_PesquisaGlobal *F_PesquisaGlobal = nullptr;
 TF_PesquisaGlobal2 *F_PesquisaGlobal2 = nullptr;
 TF_PesquisaGlobal5 *F_PesquisaGlobal5 = nullptr;
+TF_PesquisaGlobal5Report *F_PesquisaGlobal5Report = nullptr;
 
 namespace search {
 
@@ -33,6 +34,7 @@ void createSearchDialogs(const std::function<void(QObject *)> &owner)
     create(F_PesquisaGlobal, owner);
     create(F_PesquisaGlobal2, owner);
     create(F_PesquisaGlobal5, owner);
+    create(F_PesquisaGlobal5Report, owner);
 }
 
 void freeSearchDialogs()

@@ -3,6 +3,7 @@
 #include "db/DataSource.h"
 #include "db/Field.h"
 #include "db/Query.h"
+#include "search/DialogLook.h"
 #include "ui/ActionGuard.h"
 #include "ui/OrderByClause.h"
 #include "ui/ToolBarStyle.h"
@@ -16,8 +17,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
-#include <QPixmap>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -32,24 +31,6 @@ QAction *addMenuItem(QMenu *menu, const char *objectName, const QString &caption
     action->setShortcutContext(Qt::WidgetShortcut);
     menu->addAction(action);
     return action;
-}
-
-QIcon okGlyph()
-{
-    QIcon icon;
-    for (int scale : {1, 2}) {
-        QPixmap pm(ui::toolbar::GlyphSize * scale, ui::toolbar::GlyphSize * scale);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.scale(scale, scale);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(0x1E, 0x8C, 0x2E), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPolyline(QPolygonF{QPointF(1.5, 6.5), QPointF(4.5, 9.5), QPointF(10.5, 2.5)});
-        p.end();
-        pm.setDevicePixelRatio(scale);
-        icon.addPixmap(pm);
-    }
-    return icon;
 }
 
 SearchFormBase::SearchFormBase(const QStringList &operators, QWidget *parent)
@@ -219,7 +200,7 @@ CaseMode SearchFormBase::caseMode() const
     return CaseMode::Identical;
 }
 
-void SearchFormBase::applySearch()
+void SearchFormBase::applySearch(bool openQuery)
 {
     ui::WaitCursor wait;
     const QString whereMarker = QString::fromLatin1(ui::WhereMarker);
@@ -242,7 +223,21 @@ void SearchFormBase::applySearch()
     lines.insert(w, whereMarker);
     lines.insert(w + 1, condition);
     lines.endUpdate();
-    Query->open();
+    if (openQuery)
+        Query->open();
+}
+
+bool SearchFormBase::acceptSingleRow()
+{
+    if (Query->isEmpty())
+        return false;
+    Query->first();
+    Query->next();
+    const bool single = Query->eof();
+    Query->first();
+    if (single)
+        B_OKClick();
+    return single;
 }
 
 void SearchFormBase::DBGrid1TitleClick(ui::GridColumn &column)

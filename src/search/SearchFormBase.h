@@ -90,8 +90,12 @@ protected:
     // failure.
     QVariant runModal(int resultField);
     // The condition of the value box on the chosen field with the chosen operator, between
-    // the marker lines (the hourglass on meanwhile), and Query opened on it.
-    void applySearch();
+    // the marker lines (the hourglass on meanwhile), and Query opened on it (unless
+    // openQuery is false, for a form that adds to the condition first).
+    void applySearch(bool openQuery = true);
+    // After a search: a result of exactly one row is accepted at once (B_OKClick); two or
+    // more leave the choice to the user, on the first row. True when the row was accepted.
+    bool acceptSingleRow();
     // The layout of the search panel, for a form's own controls.
     QHBoxLayout *panelLayout() const { return m_panelLayout; }
 
@@ -107,8 +111,5 @@ private:
 
 // The item of a popup menu, named as the system names it.
 QAction *addMenuItem(QMenu *menu, const char *objectName, const QString &caption, const QKeySequence &shortcut);
-
-// The tick on the OK buttons of the search dialogs.
-QIcon okGlyph();
 
 } // namespace search

@@ -5,6 +5,8 @@
 #include "db/Field.h"
 #include "db/MemTable.h"
 #include "db/Query.h"
+#include "search/DialogLook.h"
+#include "search/FiltroProva.h"
 #include "search/FiltroSql.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
@@ -24,7 +26,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QToolButton>
@@ -53,24 +54,6 @@ bool valor1Editavel(const QString &operador)
 bool valor2Editavel(const QString &operador)
 {
     return operador == filtro::Entre;
-}
-
-QIcon okGlyph()
-{
-    QIcon icon;
-    for (int scale : {1, 2}) {
-        QPixmap pm(ui::toolbar::GlyphSize * scale, ui::toolbar::GlyphSize * scale);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.scale(scale, scale);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(0x1E, 0x8C, 0x2E), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.drawPolyline(QPolygonF{QPointF(1.5, 6.5), QPointF(4.5, 9.5), QPointF(10.5, 2.5)});
-        p.end();
-        pm.setDevicePixelRatio(scale);
-        icon.addPixmap(pm);
-    }
-    return icon;
 }
 
 // The criteria grid's cells look and behave as the row controls of a control grid: drop-down
@@ -271,7 +254,7 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget *owner)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
     setFixedSize(kClientWidth, kClientHeight);
-    B_OK->setIcon(okGlyph());
+    B_OK->setIcon(search::okGlyph());
 
     Q_Criterio->setObjectName(QStringLiteral("Q_Criterio"));
     for (int i = 0; i < 5; ++i)
@@ -379,11 +362,7 @@ void TF_FiltroGlobal2::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!m_centred) {
         m_centred = true;
-        if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        search::centreOnScreen(this);
     }
     placeCaptions();
 }
@@ -496,16 +475,6 @@ void TF_FiltroGlobal2::B_CancelaClick()
 
 namespace {
 
-void assignParams(db::Query &query, const std::vector<std::pair<db::FieldType, QVariant>> &values)
-{
-    const int count = std::min(query.paramCount(), int(values.size()));
-    for (int i = 0; i < count; ++i) {
-        db::Param &param = query.params()[i];
-        param.setDataType(values[std::size_t(i)].first);
-        param.setValue(values[std::size_t(i)].second);
-    }
-}
-
 QList<filtro::Criterio> lerCriterios(db::MemTable &table)
 {
     QList<filtro::Criterio> criterios;
@@ -533,10 +502,8 @@ void TF_FiltroGlobal2::Filtro(db::Query &mainTable)
     }
     CampoDefault = m_campos.value(0);
 
-    ParametersValues.clear();
+    ParametersValues = filtro::salvaParametros(mainTable);
     const auto forgetParameters = qScopeGuard([this] { ParametersValues.clear(); });
-    for (int i = 0; i < mainTable.paramCount(); ++i)
-        ParametersValues.emplace_back(mainTable.params()[i].dataType(), mainTable.params()[i].value());
 
     const QStringList comando = mainTable.sql().lines();
     if (!Q_Criterio->active())
@@ -564,22 +531,12 @@ void TF_FiltroGlobal2::Filtro(db::Query &mainTable)
     }
 
     // The proof: the new statement must open, with the list's parameter values, before the
-    // list is touched. It reads no row.
-    bool provado = false;
-    {
-        ui::WaitCursor wait;
-        QryTeste->close();
-        QryTeste->setDatabase(&mainTable.database());
-        QryTeste->setSql(filtro::comandoTeste(filtrado, !criterios.isEmpty()));
-        assignParams(*QryTeste, ParametersValues);
-        try {
-            QryTeste->open();
-            provado = true;
-        } catch (const std::exception &) {
-            // Whatever the server says, the criterion is what is wrong.
-        }
-        QryTeste->close();
-    }
+    // list is touched. It reads no row; whatever the server says, the criterion is what is
+    // wrong.
+    const auto parametros = [this](db::Query &teste) { filtro::aplicaPorPosicao(teste, ParametersValues); };
+    const bool provado =
+        !filtro::prova(*QryTeste, mainTable.database(), filtro::comandoTeste(filtrado, !criterios.isEmpty()), parametros)
+             .has_value();
     if (!provado) {
         ui::Dialogs::current().messageDlg(tr("Erro no Critério de Seleção!"), ui::MsgType::Error, ui::MsgButton::OK);
         return;
@@ -587,14 +544,14 @@ void TF_FiltroGlobal2::Filtro(db::Query &mainTable)
 
     const QStringList anterior = mainTable.sql().lines();
     mainTable.sql() = filtrado + secoes.ordenacao;
-    assignParams(mainTable, ParametersValues);
+    filtro::aplicaPorPosicao(mainTable, ParametersValues);
     try {
         ui::WaitCursor wait;
         mainTable.open();
     } catch (...) {
         // The list goes back to what it showed before the failure is reported.
         mainTable.sql() = anterior;
-        assignParams(mainTable, ParametersValues);
+        filtro::aplicaPorPosicao(mainTable, ParametersValues);
         try {
             mainTable.open();
         } catch (const std::exception &) {

@@ -28,10 +28,7 @@
 #include <QStringList>
 #include <QVariant>
 
-#include <utility>
-#include <vector>
-
-#include "db/FieldType.h"
+#include "search/FiltroParametros.h"
 
 class QFrame;
 class QLabel;
@@ -111,6 +108,6 @@ private:
 
     QStringList m_campos;
     // The list's parameters (type and value) when Filtro began, by position.
-    std::vector<std::pair<db::FieldType, QVariant>> ParametersValues;
+    filtro::Parametros ParametersValues;
     bool m_centred = false;
 };

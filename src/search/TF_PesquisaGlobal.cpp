@@ -3,6 +3,7 @@
 #include "db/DataSource.h"
 #include "db/Field.h"
 #include "db/Query.h"
+#include "search/DialogLook.h"
 #include "search/OrdenaPorColuna.h"
 #include "search/PopupMenuKeys.h"
 #include "search/SearchDialogs.h"

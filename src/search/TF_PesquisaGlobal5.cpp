@@ -119,15 +119,6 @@ void TF_PesquisaGlobal5::FormShow()
 void TF_PesquisaGlobal5::B_LocalizaClick()
 {
     applySearch();
-    if (Query->isEmpty())
-        return;
     // One row alone is the answer; two or more leave the choice to the user, on the first.
-    Query->first();
-    Query->next();
-    if (!Query->eof()) {
-        Query->first();
-        return;
-    }
-    Query->first();
-    B_OKClick();
+    acceptSingleRow();
 }

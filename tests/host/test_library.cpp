@@ -166,6 +166,8 @@ TEST_F(DBSyncTest, LibExitFreesTheDataModuleButNotTheHostConnection)
         ASSERT_FALSE(dialog.isNull());
         EXPECT_FALSE(dialog->isVisible()) << dialog->objectName().toStdString();
     }
+    const QPointer<QDialog> report = F_PesquisaGlobal5Report;
+    ASSERT_FALSE(report.isNull());
     host::library::exit();
     EXPECT_EQ(F_PesquisaGlobal, nullptr);
     EXPECT_EQ(F_PesquisaGlobal2, nullptr);
@@ -176,6 +178,33 @@ TEST_F(DBSyncTest, LibExitFreesTheDataModuleButNotTheHostConnection)
     EXPECT_EQ(host::DataModule_Library, nullptr);
     EXPECT_EQ(db::Session::instance().findDatabase(QStringLiteral("Data_Base")), nullptr);
     EXPECT_EQ(hostScalar("SELECT 1"), "1");
+
+    // The report search dialog stays until the library is unloaded, also across a new load.
+    EXPECT_EQ(F_PesquisaGlobal5Report, report.data());
+    host::library::load();
+    EXPECT_EQ(F_PesquisaGlobal5Report, report.data());
+    host::library::unload();
+    EXPECT_TRUE(report.isNull());
+    EXPECT_EQ(F_PesquisaGlobal5Report, nullptr);
+}
+
+// The load block creates the shared instances in their order; what the library owns goes in
+// the reverse order when it is unloaded.
+TEST_F(DBSyncTest, TheSharedInstancesComeInTheirOrder)
+{
+    const std::vector<std::pair<QObject *, const char *>> shared{
+        {F_PesquisaGlobal, "F_PesquisaGlobal"},   {F_PesquisaGlobal2, "F_PesquisaGlobal2"},
+        {F_PesquisaGlobal5, "F_PesquisaGlobal5"}, {F_PesquisaGlobal5Report, "F_PesquisaGlobal5Report"},
+        {host::F_Erro, "F_Erro"},                 {host::DataModule_Library, "DataModule_Library"}};
+    QStringList gone;
+    for (const auto &[object, name] : shared) {
+        ASSERT_NE(object, nullptr) << name;
+        QObject::connect(object, &QObject::destroyed, [&gone, name = QString::fromLatin1(name)] { gone << name; });
+    }
+    host::library::unload();
+    EXPECT_EQ(gone, (QStringList{QStringLiteral("DataModule_Library"), QStringLiteral("F_Erro"),
+                                 QStringLiteral("F_PesquisaGlobal5Report"), QStringLiteral("F_PesquisaGlobal5"),
+                                 QStringLiteral("F_PesquisaGlobal2"), QStringLiteral("F_PesquisaGlobal")}));
 }
 
 // Closes the modal window that comes up and remembers its name.

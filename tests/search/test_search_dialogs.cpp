@@ -10,12 +10,13 @@ TEST(SearchDialogs, CreatedOnceInOrderAndEachReferenceClearedWhenItsDialogGoes)
 {
     std::vector<QObject *> owned;
     search::createSearchDialogs([&](QObject *object) { owned.push_back(object); });
-    ASSERT_EQ(owned, (std::vector<QObject *>{F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5}));
+    ASSERT_EQ(owned, (std::vector<QObject *>{F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5,
+                                             F_PesquisaGlobal5Report}));
     for (QObject *object : owned)
         EXPECT_FALSE(static_cast<QWidget *>(object)->isVisible());
 
     search::createSearchDialogs([&](QObject *object) { owned.push_back(object); });
-    EXPECT_EQ(owned.size(), 3u) << "existing instances are kept";
+    EXPECT_EQ(owned.size(), 4u) << "existing instances are kept";
 
     // The library's owner may free them when it is unloaded.
     delete F_PesquisaGlobal2;
@@ -26,6 +27,11 @@ TEST(SearchDialogs, CreatedOnceInOrderAndEachReferenceClearedWhenItsDialogGoes)
     EXPECT_EQ(F_PesquisaGlobal, nullptr);
     EXPECT_EQ(F_PesquisaGlobal2, nullptr);
     EXPECT_EQ(F_PesquisaGlobal5, nullptr);
+
+    // The report search dialog goes with its owner, not with the others.
+    ASSERT_NE(F_PesquisaGlobal5Report, nullptr);
+    delete F_PesquisaGlobal5Report;
+    EXPECT_EQ(F_PesquisaGlobal5Report, nullptr);
 }
 
 struct EscapeCase {
