@@ -181,8 +181,9 @@ TEST_F(ReportSearch, CancelOrABadStatementGiveNothingAndResetTheParameters)
 {
     const auto setAll = [this](const QString &sql) {
         form.parametrosPesquisa.Sql = sql;
-        form.parametrosPesquisa.DefaultField = 3;
-        form.parametrosPesquisa.nomeCampoAtivo = QStringLiteral("CIDADE");
+        form.parametrosPesquisa.DefaultField = 1;
+        form.parametrosPesquisa.DefaultOperator = 1;
+        form.parametrosPesquisa.nomeCampoAtivo = QStringLiteral("FLAG");
         form.parametrosPesquisa.utilizaMultiplasSelecao = true;
     };
     const auto expectDefaults = [this](const char *name) {
@@ -191,7 +192,7 @@ TEST_F(ReportSearch, CancelOrABadStatementGiveNothingAndResetTheParameters)
         EXPECT_EQ(p.DefaultField.toInt(), 2) << name;
         EXPECT_EQ(p.DefaultOperator.toInt(), 3) << name;
     };
-    setAll(kOrdered);
+    setAll(QStringLiteral("select 0 SEL, codigo, nome \"Nome\", 1 flag from public.pesquisa_teste"));
     whenShown(&form, [&] { form.B_Cancela->click(); });
     EXPECT_FALSE(form.Open().has_value());
     expectDefaults("cancelled");
@@ -199,7 +200,8 @@ TEST_F(ReportSearch, CancelOrABadStatementGiveNothingAndResetTheParameters)
     setAll(QStringLiteral("select nada from"));
     EXPECT_FALSE(form.Open().has_value());
     expectDefaults("a bad statement");
-    EXPECT_TRUE(m_errors.isEmpty()) << "a bad statement fails silently";
+    EXPECT_TRUE(m_errors.isEmpty()) << "a bad statement fails silently: "
+                                     << m_errors.join(QLatin1Char('\n')).toStdString();
 }
 
 class ActiveFlag : public ReportSearch {
@@ -261,6 +263,14 @@ TEST_F(ActiveFlag, TheCheckBoxesChooseActiveOrInactiveRows)
     });
     form.Open();
     EXPECT_EQ(dialogs.pending(), 0u);
+
+    // Next time it shows the active ones again, whatever was ticked before, without a word.
+    std::vector<int> shown;
+    form.parametrosPesquisa.Sql = sql;
+    whenShown(&form, [&] { shown = listed(); });
+    form.Open();
+    EXPECT_EQ(shown, (std::vector<int>{1, 3}));
+    EXPECT_TRUE(form.chkAtivos->isChecked() && !form.chkInativos->isChecked());
     EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(QLatin1Char('\n')).toStdString();
 }
 
