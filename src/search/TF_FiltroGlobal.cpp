@@ -189,7 +189,7 @@ TF_FiltroGlobal::TF_FiltroGlobal(QWidget *owner)
         const Conector &c = kConectores[i];
         QToolButton *button = botao(GroupBox1, c.nome, c.legenda, c.dica);
         *conectores[i] = button;
-        operadores->addWidget(button, 4 + int(i) / 2, int(i) % 2);
+        operadores->addWidget(button, 3 + int(i) / 2, int(i) % 2);
         const QString texto = QString::fromLatin1(c.texto);
         ui::connectGuarded(button, &QAbstractButton::clicked, this, [this, texto] { acrescenta(texto); });
     }

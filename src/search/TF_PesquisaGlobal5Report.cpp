@@ -65,8 +65,11 @@ QIcon iconeMarcacao(Desenho desenho)
             caixa(QRectF(1.5, 4.5, 10, 10), false);
             break;
         case Desenho::Inverte:
-            caixa(QRectF(4.5, 1.5, 10, 10), false);
-            caixa(QRectF(1.5, 4.5, 10, 10), true);
+            // One box, half ticked, half empty.
+            caixa(QRectF(2.5, 2.5, 11, 11), false);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0x1E, 0x8C, 0x2E));
+            p.drawPolygon(QPolygonF{QPointF(3, 3), QPointF(13, 3), QPointF(3, 13)});
             break;
         }
         p.end();
@@ -242,7 +245,8 @@ void TF_PesquisaGlobal5Report::montaColunas()
     // The tick column first, then one column per field (with multiple selection the first
     // field, SEL, is the tick column's).
     QList<ui::GridColumn> columns;
-    columns << ui::GridColumn{.fieldName = m_multipla ? names.value(0) : QString(), .title = QString(),
+    // (The tick column has no caption: a blank, so that the field's name does not show.)
+    columns << ui::GridColumn{.fieldName = m_multipla ? names.value(0) : QString(), .title = QStringLiteral(" "),
                               .width = kTickWidth, .alignment = Qt::AlignCenter, .readOnly = true,
                               .visible = m_multipla};
     m_grdAtivo = -1;
