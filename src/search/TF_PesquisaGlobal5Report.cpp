@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScopeGuard>
@@ -179,6 +180,8 @@ TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent)
         if (index.column() == grdColunSelecionado)
             cxGrid1TickClick(index.row());
     });
+
+    cxGrid1->installEventFilter(this);
 
     ui::connectGuarded(B_Localiza, &QAbstractButton::clicked, this, &TF_PesquisaGlobal5Report::B_LocalizaClick);
     ui::connectGuarded(Pesquisar1, &QAction::triggered, this, &TF_PesquisaGlobal5Report::B_LocalizaClick);
@@ -413,6 +416,17 @@ void TF_PesquisaGlobal5Report::cxGrid1TickClick(int row)
     if (!m_multipla || !Query->active() || row < 0 || row + 1 != Query->recNo())
         return;
     marcaLinha(!linhaMarcada());
+}
+
+bool TF_PesquisaGlobal5Report::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == cxGrid1 && event->type() == QEvent::KeyPress && m_multipla
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Space
+        && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+        ui::guarded([this] { cxGrid1TickClick(Query->recNo() - 1); });
+        return true;
+    }
+    return SearchFormBase::eventFilter(watched, event);
 }
 
 void TF_PesquisaGlobal5Report::cxGrid1DblClick()

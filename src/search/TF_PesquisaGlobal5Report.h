@@ -87,7 +87,7 @@ public:
     void chkAtivosClick();
     // Double click on a row: ticks it (multiple selection) and accepts.
     void cxGrid1DblClick();
-    // A click on a row's tick box turns it over.
+    // A click on a row's tick box (or Space on the row) turns it over.
     void cxGrid1TickClick(int row);
     void b_SelecionarTodosClick();
     void b_DesmarcarTodosClick();
@@ -95,6 +95,8 @@ public:
 
 protected:
     void FormShow() override;
+    // Space on the grid turns the current row's tick over, as a click on its box does.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     enum class Marca { Todos, Nenhum, Inverte };

@@ -119,6 +119,7 @@ TEST_F(ReportSearch, TickedRowsComeBackInTheirOrderAndNothingIsWritten)
         {"nothing ticked", [] {}, {}, true},
         {"two rows clicked", [&] { tick(3); tick(1); }, {QStringLiteral("2"), QStringLiteral("4")}},
         {"a row clicked twice", [&] { tick(1); tick(1); }, {}},
+        {"space on the current row", [&] { QTest::keyClick(form.cxGrid1, Qt::Key_Space); }, {QStringLiteral("3")}},
         {"all", [&] { form.b_SelecionarTodos->click(); }, all, true},
         {"all, then none", [&] { form.b_SelecionarTodos->click(); form.b_DesmarcarTodos->click(); }, {}, true},
         {"all, then inverted", [&] { form.b_SelecionarTodos->click(); form.b_InverterSelecao->click(); }, {}, true},
