@@ -13,8 +13,8 @@ ReportGridDelegate::ReportGridDelegate(ui::DBGrid *grid) : ui::GridDelegate(grid
 
 void ReportGridDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
-    // The grid's own delegate paler the selection of a grid without the focus; this one
-    // keeps it.
+    // The grid's own delegate pales the selection while the grid does not have the focus;
+    // here it stays white on dark blue.
     QStyledItemDelegate::initStyleOption(option, index);
     if (!(option->state & QStyle::State_Selected))
         return;
