@@ -271,11 +271,20 @@ BEGIN
             ELSE 'um valor válido' END || '.';
     END IF;
 
-    IF texto ~ 'deadlock detected|could not obtain lock|canceling statement due to lock timeout' THEN
+    -- A row or table held by another session past the lock timeout (SQLSTATE 55P03), or a
+    -- wait that ended in a deadlock.
+    IF texto ~ 'canceling statement due to lock timeout|could not obtain lock on' THEN
+        RETURN 'O registro está em uso por outro usuário. Tente novamente em instantes.';
+    END IF;
+    IF texto ~ 'deadlock detected' THEN
         RETURN 'O registro está sendo alterado por outro usuário. Tente novamente em alguns instantes.';
     END IF;
+    -- SQLSTATE 57014: the statement timeout, or the user's own "Cancelar".
     IF texto ~ 'canceling statement due to statement timeout' THEN
-        RETURN 'A operação demorou mais que o permitido e foi cancelada.';
+        RETURN 'O banco de dados demorou demais para responder. Tente novamente; se continuar, procure o suporte.';
+    END IF;
+    IF texto ~ 'canceling statement due to user request' THEN
+        RETURN 'A operação foi cancelada.';
     END IF;
 
     RETURN p_mensagem;

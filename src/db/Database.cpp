@@ -29,7 +29,8 @@ qint64 rowsAffected(const PGresult *result)
 
 } // namespace
 
-Database::Database(const QString &databaseName, QObject *parent) : QObject(parent), m_name(databaseName)
+Database::Database(const QString &databaseName, QObject *parent)
+    : QObject(parent), m_name(databaseName), m_limits(new SessionLimits(*this))
 {
     Session::instance().add(this);
 }
@@ -94,6 +95,7 @@ void Database::adoptHandle(PGconn *handle)
 PGconn *Database::detach()
 {
     closeDataSets();
+    m_limits->release();
     PGconn *handle = m_conn;
     m_conn = nullptr;
     m_owned = false;
@@ -198,6 +200,7 @@ void Database::close()
     closeDataSets();
     if (!m_conn)
         return;
+    m_limits->release();
     if (m_owned)
         PQfinish(m_conn);
     m_conn = nullptr;
@@ -243,6 +246,8 @@ void Database::closeDataSets()
 
 void Database::drainFetching(const QObject *requester)
 {
+    if (pg::waiting(m_conn))
+        throw DatabaseError(QStringLiteral("O banco de dados ainda está respondendo a outra operação."));
     if (m_fetching && m_fetching != requester)
         m_fetching->drainForOtherStatement();
 }
@@ -254,6 +259,7 @@ PGconn *Database::connection(const QObject *requester)
     drainFetching(requester);
     if (pg::connectionLost(m_conn))
         throw pg::connectionError(m_conn, QString());
+    m_limits->ensure(m_conn, !m_owned);
     return m_conn;
 }
 
@@ -442,6 +448,7 @@ void Database::endFetch(Query *query, bool ok)
     if (m_fetching != query)
         return;
     m_fetching = nullptr;
+    m_limits->statementEnded();
     if (m_fetchSavepoint) {
         m_fetchSavepoint = false;
         releaseStatementSavepoint(ok);

@@ -13,10 +13,16 @@
 //    leaves the transaction usable, as on the host's original database.
 //  - One statement at a time: a query still receiving rows is made to fetch the rest before
 //    any other statement runs on the connection.
+//  - Statement limits (lock and statement timeouts, db/SessionLimits.h): in force for the
+//    program's statements only; an adopted connection gets the host's values back whenever the
+//    program hands control back.
+//  - A statement waited for by the wait observer (db/WaitObserver.h) holds the connection:
+//    another statement meanwhile fails with a clear message.
 //  - A lost connection gives DatabaseError "Conexão com o banco de dados perdida." on the next
 //    statement; datasets stay closable.
 #include "db/FieldType.h"
 #include "db/PgConnection.h"
+#include "db/SessionLimits.h"
 
 #include <QList>
 #include <QObject>
@@ -62,6 +68,10 @@ public:
 
     QList<DataSet *> dataSets() const;
     void closeDataSets();
+
+    // Lock and statement timeouts of the program's statements (none by default).
+    void setStatementLimits(const StatementLimits &limits) { m_limits->setLimits(limits); }
+    const StatementLimits &statementLimits() const { return m_limits->limits(); }
 
     void startTransaction();
     void commit();
@@ -123,6 +133,7 @@ private:
     Query *m_fetching = nullptr;
     bool m_fetchSavepoint = false;
     bool m_inTransactionBeforeFetch = false;
+    SessionLimits *m_limits;
 };
 
 // One transaction for one user action: starts one when none is active and, unless

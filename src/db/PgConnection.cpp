@@ -1,5 +1,35 @@
 #include "db/PgConnection.h"
 
+#include "db/WaitObserver.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <utility>
+
+#include <poll.h>
+
+namespace db {
+
+namespace {
+
+WaitObserver *g_observer = nullptr;
+
+} // namespace
+
+WaitObserver *setWaitObserver(WaitObserver *observer)
+{
+    return std::exchange(g_observer, observer);
+}
+
+WaitObserver *waitObserver()
+{
+    return g_observer;
+}
+
+} // namespace db
+
 namespace db::pg {
 
 QString connectionLostText()
@@ -62,9 +92,136 @@ DatabaseError connectionError(PGconn *conn, const QString &sql)
     return DatabaseError(technical, technical, QString(), sql);
 }
 
+namespace {
+
+// How often the observer runs while a statement is being waited for.
+constexpr int kObserverIntervalMs = 40;
+
+// The connection whose statement is being waited for (there is one interface thread).
+const PGconn *g_waitingOn = nullptr;
+
+// Waits up to `ms` milliseconds (-1: without end) for the socket to have something to read.
+bool readable(int socket, int ms)
+{
+    pollfd fd{socket, POLLIN, 0};
+    for (;;) {
+        const int ready = ::poll(&fd, 1, ms);
+        if (ready >= 0)
+            return ready > 0;
+        if (errno != EINTR)
+            return true; // libpq finds the trouble when it reads
+    }
+}
+
+void sendCancel(PGconn *conn)
+{
+    if (PGcancel *cancel = PQgetCancel(conn)) {
+        char error[256];
+        PQcancel(cancel, error, sizeof error);
+        PQfreeCancel(cancel);
+    }
+}
+
+// Returns when PQgetResult would not block, or when the connection failed (PQgetResult then
+// reports it).
+void awaitResult(PGconn *conn)
+{
+    if (!PQisBusy(conn))
+        return;
+    const int socket = PQsocket(conn);
+    if (socket < 0)
+        return;
+    WaitObserver *observer = g_observer;
+    if (!observer) {
+        while (PQisBusy(conn)) {
+            if (readable(socket, -1) && !PQconsumeInput(conn))
+                return;
+        }
+        return;
+    }
+
+    // Quietly up to the threshold: a quick statement never hears of the observer.
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point quietUntil = Clock::now() + observer->threshold();
+    while (PQisBusy(conn)) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(quietUntil - Clock::now()).count();
+        if (left <= 0)
+            break;
+        if (readable(socket, int(std::min<long long>(left, INT_MAX))) && !PQconsumeInput(conn))
+            return;
+    }
+    if (!PQisBusy(conn))
+        return;
+
+    struct Waiting {
+        PGconn *conn;
+        WaitObserver *observer;
+        const PGconn *previous = g_waitingOn;
+        Waiting(PGconn *c, WaitObserver *o) : conn(c), observer(o)
+        {
+            g_waitingOn = conn;
+            observer->waitStarted();
+        }
+        ~Waiting()
+        {
+            g_waitingOn = previous;
+            observer->waitEnded();
+        }
+    } waiting(conn, observer);
+    bool cancelSent = false;
+    while (PQisBusy(conn)) {
+        if (readable(socket, kObserverIntervalMs) && !PQconsumeInput(conn))
+            return;
+        if (PQisBusy(conn) && !observer->waitGoesOn() && !cancelSent) {
+            // The server answers a cancelled statement with its error, which ends the wait.
+            sendCancel(conn);
+            cancelSent = true;
+        }
+    }
+}
+
+// What is left of an earlier command that nobody read is dropped before a new one, as
+// PQexec does.
+void dropPending(PGconn *conn)
+{
+    while (PGresult *result = getResult(conn)) {
+        PQclear(result);
+        if (connectionLost(conn))
+            break;
+    }
+}
+
+// The results of the command just sent, to its end: the first failure, else the last result.
+Result collect(PGconn *conn)
+{
+    Result kept;
+    while (PGresult *next = getResult(conn)) {
+        Result result(next);
+        if (kept && !resultOk(kept.get()))
+            continue;
+        kept = std::move(result);
+        if (connectionLost(conn))
+            break;
+    }
+    return kept;
+}
+
+} // namespace
+
+PGresult *getResult(PGconn *conn)
+{
+    awaitResult(conn);
+    return PQgetResult(conn);
+}
+
+bool waiting(const PGconn *conn)
+{
+    return conn && g_waitingOn == conn;
+}
+
 void discardResults(PGconn *conn)
 {
-    while (PGresult *result = PQgetResult(conn)) {
+    while (PGresult *result = getResult(conn)) {
         PQclear(result);
         if (connectionLost(conn))
             break;
@@ -75,7 +232,10 @@ void execCommand(PGconn *conn, const char *sql)
 {
     if (connectionLost(conn))
         throw connectionError(conn, QString::fromUtf8(sql));
-    Result result(PQexec(conn, sql));
+    dropPending(conn);
+    if (!PQsendQuery(conn, sql))
+        throw connectionError(conn, QString::fromUtf8(sql));
+    const Result result = collect(conn);
     if (!result || !resultOk(result.get()))
         throw result ? resultError(conn, result.get(), QString::fromUtf8(sql))
                      : connectionError(conn, QString::fromUtf8(sql));
@@ -86,8 +246,11 @@ Result execParams(PGconn *conn, const QString &postgresSql, const BoundParams &p
     if (connectionLost(conn))
         throw connectionError(conn, sqlForErrors);
     const QByteArray text = postgresSql.toUtf8();
-    Result result(PQexecParams(conn, text.constData(), params.count(), params.types(), params.values(),
-                               params.lengths(), params.formats(), 0));
+    dropPending(conn);
+    if (!PQsendQueryParams(conn, text.constData(), params.count(), params.types(), params.values(), params.lengths(),
+                           params.formats(), 0))
+        throw connectionError(conn, sqlForErrors);
+    Result result = collect(conn);
     if (!result)
         throw connectionError(conn, sqlForErrors);
     if (!resultOk(result.get()))

@@ -1,7 +1,8 @@
 #pragma once
 // Small helpers over libpq shared by the database and its datasets: results that free
 // themselves, errors built from the server's fields, and statements that never hang on a
-// lost connection.
+// lost connection. Statements are sent without blocking and their answers awaited on the
+// socket, so that a long wait is shown to the user and can be cancelled (db/WaitObserver.h).
 #include "db/Errors.h"
 #include "db/PgValues.h"
 
@@ -29,6 +30,13 @@ bool connectionLost(const PGconn *conn);
 DatabaseError resultError(PGconn *conn, const PGresult *result, const QString &sql);
 // The error of the connection itself (a failed send, a lost connection).
 DatabaseError connectionError(PGconn *conn, const QString &sql);
+
+// The next result of the command in progress, as PQgetResult gives it (null when the command
+// has no more), after waiting for it on the socket under the program's wait observer.
+PGresult *getResult(PGconn *conn);
+// True while a statement on the connection is being waited for: the wait observer is running
+// the interface's events, and nothing else may use the connection until the answer comes.
+bool waiting(const PGconn *conn);
 
 // Consumes what is left of the results of the last command. Returns on a lost connection.
 void discardResults(PGconn *conn);

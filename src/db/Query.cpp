@@ -111,7 +111,7 @@ void Query::internalOpen()
     db.attachDataSet(this);
 
     // The first result describes the columns.
-    pg::Result first(PQgetResult(conn));
+    pg::Result first(pg::getResult(conn));
     if (!first) {
         finishFetch(false);
         throw pg::connectionError(conn, text);
@@ -167,12 +167,14 @@ int Query::fetchRows(int wanted)
         m_deferredError.reset();
         throw error;
     }
-    if (!m_fetching || wanted <= 0)
+    // While this query's statement is being waited for, the wait dialog runs the interface's
+    // events: a view asking for rows then gets none yet.
+    if (!m_fetching || wanted <= 0 || pg::waiting(m_conn))
         return 0;
     const RecId firstId = m_store.rowCount();
     int got = 0;
     while (m_fetching && got < wanted) {
-        pg::Result result(PQgetResult(m_conn));
+        pg::Result result(pg::getResult(m_conn));
         if (!result) {
             finishFetch(true);
             break;

@@ -47,6 +47,19 @@ QStringList TDataModule_Library::designTimeParams(const ProtectedSettings *store
     };
 }
 
+db::StatementLimits TDataModule_Library::statementLimits(const ProtectedSettings *store)
+{
+    constexpr double kLockSeconds = 5;
+    constexpr double kStatementSeconds = 30;
+    db::StatementLimits limits;
+    limits.lockTimeoutMs = store ? store->milliseconds(ProtectedSettings::Key::LockTimeout, kLockSeconds)
+                                 : int(kLockSeconds * 1000);
+    limits.statementTimeoutMs = store
+        ? store->milliseconds(ProtectedSettings::Key::StatementTimeout, kStatementSeconds)
+        : int(kStatementSeconds * 1000);
+    return limits;
+}
+
 TDataModule_Library::TDataModule_Library(QObject *parent)
     : QObject(parent)
     , siLangDispatcher_Main(new ui::LanguageDispatcher(this))
@@ -65,6 +78,14 @@ TDataModule_Library::TDataModule_Library(QObject *parent)
         ui::reportCurrentException();
     }
     Database1->setParams(designTimeParams(store ? &*store : nullptr));
+    // A limit the store gets wrong is reported; both limits then keep their defaults.
+    try {
+        Database1->setStatementLimits(statementLimits(store ? &*store : nullptr));
+    } catch (...) {
+        Database1->setStatementLimits(statementLimits(nullptr));
+        ui::reportCurrentException();
+    }
+    m_previousWaitObserver = db::setWaitObserver(&waitDialog);
     Database1->afterConnect = [this](db::Database &sender) { Database1AfterConnect(sender); };
     DataModuleCreate();
 }
@@ -75,6 +96,8 @@ TDataModule_Library::~TDataModule_Library()
         ui::ControlsLocalizer::install(nullptr);
     Database1->afterConnect = nullptr;
     Database1->close();
+    if (db::waitObserver() == &waitDialog)
+        db::setWaitObserver(m_previousWaitObserver);
 }
 
 void TDataModule_Library::DataModuleCreate()

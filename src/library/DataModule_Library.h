@@ -1,10 +1,13 @@
 #pragma once
 // The session data module: what every screen of the library shares. The one connection
-// Database1, known to every query as "Data_Base"; the language dispatcher that switches all
+// Database1, known to every query as "Data_Base", with the lock and statement timeouts of the
+// protected store (5 and 30 seconds unless it says otherwise) and the wait dialog that a
+// statement running longer than a second shows; the language dispatcher that switches all
 // translated forms; the localizer of the grid and control widgets' built-in texts.
 #include "db/Database.h"
 #include "ui/ControlsLocalizer.h"
 #include "ui/LanguageDispatcher.h"
+#include "ui/WaitDialog.h"
 
 #include <QObject>
 #include <QStringList>
@@ -30,12 +33,20 @@ public:
     // Inactive unless the host's folder holds the translation file.
     ui::ControlsLocalizer cxLocalizer;
 
+    // The dialog shown while a statement keeps the user waiting (the program's wait observer
+    // while the module lives).
+    ui::WaitDialog waitDialog;
+
     // Makes that company the session's company on the server.
     void SetEmpresa(double empresa);
 
     // The parameter list Database1 starts with. SERVER NAME, USER NAME and PASSWORD come
     // from the protected configuration store (empty without one, or without the setting).
     static QStringList designTimeParams(const ProtectedSettings *store);
+    // The lock and statement timeouts of the store, or their defaults (without a store, and for
+    // a setting the store does not have). A setting that is not a number of seconds throws
+    // ProtectedSettingsError.
+    static db::StatementLimits statementLimits(const ProtectedSettings *store);
 
 private:
     // Loads the translation file of the controls from the host executable's folder, when
@@ -45,6 +56,8 @@ private:
     // role password of the protected store, the server's language conventions and the
     // company of DEFAULT COMPANY (1 when missing or not a number). Failures propagate.
     void Database1AfterConnect(db::Database &sender);
+
+    db::WaitObserver *m_previousWaitObserver = nullptr;
 };
 
 // The shared instance (null before the load block and after LibExit).

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QStringList>
 #include <cerrno>
+#include <iterator>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,7 +28,11 @@ constexpr KeyInfo kKeys[] = {
     {ProtectedSettings::Key::DatabaseServer, "VORNA_DB_SERVER", "database", "server", "[database] server"},
     {ProtectedSettings::Key::DatabaseUser, "VORNA_DB_USER", "database", "user", "[database] user"},
     {ProtectedSettings::Key::DatabasePassword, "VORNA_DB_PASSWORD", "database", "password", "[database] password"},
+    {ProtectedSettings::Key::LockTimeout, "VORNA_LOCK_TIMEOUT", "database", "lock_timeout", "[database] lock_timeout"},
+    {ProtectedSettings::Key::StatementTimeout, "VORNA_STATEMENT_TIMEOUT", "database", "statement_timeout",
+     "[database] statement_timeout"},
 };
+static_assert(std::size(kKeys) == std::size_t(ProtectedSettings::kKeyCount));
 
 const KeyInfo &info(ProtectedSettings::Key key)
 {
@@ -100,7 +105,7 @@ QString unquote(const QString &value)
 
 // INI text: "[section]" lines, "key = value" lines (the value may be in double quotes),
 // blank lines and comments starting with ';' or '#'. Sections and keys ignore case.
-void parseInto(const QByteArray &content, std::optional<QString> (&values)[4])
+void parseInto(const QByteArray &content, std::optional<QString> (&values)[ProtectedSettings::kKeyCount])
 {
     QString section;
     const QStringList lines = QString::fromUtf8(content).split(QLatin1Char('\n'));
@@ -167,6 +172,21 @@ QString ProtectedSettings::required(Key key) const
     fail(QStringLiteral("Configuração ausente: defina %1 no ambiente ou %2 no arquivo de configuração "
                         "protegida %3.")
              .arg(QLatin1String(environmentName(key)), QLatin1String(fileEntryName(key)), filePath()));
+}
+
+int ProtectedSettings::milliseconds(Key key, double defaultSeconds) const
+{
+    double seconds = defaultSeconds;
+    if (const auto text = value(key)) {
+        bool ok = false;
+        seconds = text->trimmed().toDouble(&ok);
+        // Up to a day; beyond that a limit is no limit worth the name.
+        if (!ok || !(seconds >= 0 && seconds <= 86400))
+            fail(QStringLiteral("Configuração inválida: %1 (no ambiente) ou %2 (no arquivo de configuração protegida "
+                                "%3) deve ser um número de segundos entre 0 e 86400.")
+                     .arg(QLatin1String(environmentName(key)), QLatin1String(fileEntryName(key)), filePath()));
+    }
+    return int(seconds * 1000 + 0.5);
 }
 
 const char *ProtectedSettings::environmentName(Key key)

@@ -1,7 +1,8 @@
 #pragma once
 // Deployment settings that must never live in the program, a log or an error text: the
 // password of the application role and the server, user and password of a connection that
-// the library opens by itself.
+// the library opens by itself; beside them, how long the library's statements may wait for a
+// lock or run before the server cancels them.
 //
 // They come from the environment or from a protected INI file. The file is the one named by
 // VORNA_CONFIG, else $XDG_CONFIG_HOME/vorna/propriedaderural.conf (~/.config when
@@ -14,6 +15,8 @@
 //   VORNA_DB_SERVER       [database] server
 //   VORNA_DB_USER         [database] user
 //   VORNA_DB_PASSWORD     [database] password
+//   VORNA_LOCK_TIMEOUT    [database] lock_timeout       seconds (default 5; 0: no limit)
+//   VORNA_STATEMENT_TIMEOUT [database] statement_timeout seconds (default 30; 0: no limit)
 #include <QString>
 #include <optional>
 #include <stdexcept>
@@ -29,7 +32,8 @@ public:
 
 class ProtectedSettings {
 public:
-    enum class Key { RolePassword, DatabaseServer, DatabaseUser, DatabasePassword };
+    enum class Key { RolePassword, DatabaseServer, DatabaseUser, DatabasePassword, LockTimeout, StatementTimeout };
+    static constexpr int kKeyCount = 6;
 
     // Reads the environment and, when there is one, the protected file. Throws
     // ProtectedSettingsError when the file exists but is not protected or cannot be read, or
@@ -40,6 +44,10 @@ public:
     std::optional<QString> value(Key key) const;
     // The setting; throws ProtectedSettingsError naming where it can be supplied when absent.
     QString required(Key key) const;
+    // A time limit in milliseconds: the setting in seconds (a fraction allowed; 0 is no limit),
+    // `defaultSeconds` when absent. Throws ProtectedSettingsError naming the setting when it is
+    // not a number of seconds.
+    int milliseconds(Key key, double defaultSeconds) const;
 
     // Where the file is looked for (whether or not it exists).
     static QString filePath();
@@ -48,7 +56,7 @@ public:
     static const char *fileEntryName(Key key);
 
 private:
-    std::optional<QString> m_values[4];
+    std::optional<QString> m_values[kKeyCount];
 };
 
 } // namespace host

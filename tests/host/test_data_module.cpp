@@ -111,6 +111,44 @@ TEST_F(DataModuleTest, RolePasswordFromTheProtectedFile)
     EXPECT_EQ(sessionState().value(QStringLiteral("papel")).toString(), QStringLiteral("vorna_user"));
 }
 
+// The module's statements wait for a lock, and run, only as long as the store allows: 5 and 30
+// seconds unless it says otherwise; a setting that is no number of seconds is reported as the
+// library loads, and the defaults hold.
+TEST_F(DataModuleTest, StatementsRunUnderTheTimeoutsOfTheStore)
+{
+    const struct {
+        const char *file;
+        const char *lockVariable; // nullptr: unset
+        const char *inForce;
+        bool reported;
+    } cases[] = {
+        {"", nullptr, "5s 30s", false},
+        {"[database]\nlock_timeout = 1.5\nstatement_timeout=0\n", nullptr, "1500ms 0", false},
+        {"[database]\nlock_timeout = 9\nstatement_timeout = 12\n", "2", "2s 12s", false},
+        {"", "cinco", "5s 30s", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        writeConfig(c.file, 0600);
+        if (c.lockVariable)
+            m_environment.set("VORNA_LOCK_TIMEOUT", c.lockVariable);
+        else
+            m_environment.unset("VORNA_LOCK_TIMEOUT");
+        vorna::test::ScriptedDialogs dialogs;
+        if (c.reported)
+            dialogs.answerMessage(ui::MsgButton::OK, QStringLiteral("VORNA_LOCK_TIMEOUT"));
+        host::library::load();
+        EXPECT_EQ(dialogs.calls().size(), c.reported ? 1u : 0u);
+        db::Query query;
+        query.setSql(QStringLiteral("SELECT current_setting('lock_timeout') || ' ' || "
+                                    "current_setting('statement_timeout') AS limites"));
+        query.open();
+        EXPECT_EQ(query.fieldByName(QStringLiteral("limites"))->asString(), QLatin1String(c.inForce));
+        query.close();
+        host::library::unload();
+    }
+}
+
 // What a failed role step says: the reason, never the password.
 void expectRefusal(const std::function<void()> &connect, const QString &reason, const QByteArray &password)
 {

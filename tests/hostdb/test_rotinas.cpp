@@ -80,6 +80,40 @@ TEST(ErrorMessages, ServerErrorsReachTheClerkInPortuguese)
     }
 }
 
+// A wait that ended: another session's lock outlasting the lock timeout, the statement
+// timeout, and the user's own cancel. Each is told for what it is.
+TEST(ErrorMessages, AnEndedWaitIsToldForWhatItIs)
+{
+    TestDatabase db;
+    PgSession holder(db), clerk(db);
+    holder.ok("BEGIN");
+    holder.ok("SELECT 1 FROM vorna_pec.propriedade_rural WHERE id_propriedade_rural = 1 FOR UPDATE");
+    const std::string inUse = "O registro está em uso por outro usuário. Tente novamente em instantes.";
+    struct Case {
+        const char *name;
+        const char *setting;
+        std::string failing;
+        const char *sqlstate;
+        std::string expected;
+    } cases[] = {
+        {"lock timeout", "SET lock_timeout = '50ms'",
+         "UPDATE vorna_pec.propriedade_rural SET descricao = descricao WHERE id_propriedade_rural = 1", "55P03", inUse},
+        {"a lock not waited for", "RESET lock_timeout",
+         "SELECT 1 FROM vorna_pec.propriedade_rural WHERE id_propriedade_rural = 1 FOR UPDATE NOWAIT", "55P03", inUse},
+        {"statement timeout", "SET statement_timeout = '50ms'", "SELECT pg_sleep(5)", "57014",
+         "O banco de dados demorou demais para responder. Tente novamente; se continuar, procure o suporte."},
+        {"cancelled by the user", "RESET statement_timeout", "SELECT pg_cancel_backend(pg_backend_pid()), pg_sleep(5)",
+         "57014", "A operação foi cancelada."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        clerk.ok(c.setting);
+        const auto failure = clerk.fails(c.failing);
+        EXPECT_EQ(failure.sqlstate, c.sqlstate) << failure.message;
+        EXPECT_EQ(translate(holder, failure.message), c.expected) << failure.message;
+    }
+}
+
 TEST(ErrorMessages, ALostConnectionIsToldAsSuch)
 {
     TestDatabase db;

@@ -1,0 +1,81 @@
+#include "ui/WaitDialog.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ui {
+
+WaitDialog::~WaitDialog()
+{
+    if (m_dialog || m_cursorSet)
+        waitEnded();
+}
+
+void WaitDialog::waitStarted()
+{
+    m_cancelled = false;
+    // Without a widget application (a program without windows) the statement just waits.
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return;
+    QWidget *over = QApplication::activeModalWidget();
+    if (!over)
+        over = QApplication::activeWindow();
+    auto *dialog = new QDialog(over, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    dialog->setObjectName(QStringLiteral("F_AguardaBanco"));
+    dialog->setWindowTitle(QStringLiteral("Aguardando o banco de dados..."));
+    dialog->setWindowModality(Qt::ApplicationModal);
+    auto *layout = new QVBoxLayout(dialog);
+    auto *texto = new QLabel(QStringLiteral("Aguardando o banco de dados..."), dialog);
+    texto->setObjectName(QStringLiteral("Label_Aguardando"));
+    layout->addWidget(texto);
+    auto *barra = new QProgressBar(dialog);
+    barra->setRange(0, 0);
+    barra->setTextVisible(false);
+    layout->addWidget(barra);
+    auto *cancelar = new QPushButton(QStringLiteral("Cancelar"), dialog);
+    cancelar->setObjectName(QStringLiteral("B_Cancelar"));
+    cancelar->setAutoDefault(false);
+    layout->addWidget(cancelar, 0, Qt::AlignRight);
+    // Cancelling once is enough: the server is asked, and the dialog goes when it answers.
+    auto cancel = [this, cancelar, texto] {
+        m_cancelled = true;
+        cancelar->setEnabled(false);
+        texto->setText(QStringLiteral("Cancelando..."));
+    };
+    QObject::connect(cancelar, &QPushButton::clicked, dialog, cancel);
+    // Esc (or closing the window) cancels as the button does; the dialog stays until the end.
+    QObject::connect(dialog, &QDialog::rejected, dialog, [dialog, cancel] {
+        cancel();
+        dialog->show();
+    });
+    dialog->setMinimumWidth(320);
+    // An action under the hourglass: the dialog's button takes the ordinary arrow.
+    QApplication::setOverrideCursor(Qt::ArrowCursor);
+    m_cursorSet = true;
+    m_dialog = dialog;
+    dialog->show();
+    dialog->raise();
+    dialog->activateWindow();
+}
+
+bool WaitDialog::waitGoesOn()
+{
+    if (m_dialog)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return !m_cancelled;
+}
+
+void WaitDialog::waitEnded()
+{
+    delete m_dialog.data();
+    if (m_cursorSet) {
+        QApplication::restoreOverrideCursor();
+        m_cursorSet = false;
+    }
+}
+
+} // namespace ui
