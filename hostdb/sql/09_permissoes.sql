@@ -12,7 +12,7 @@ GRANT SELECT ON public.dual TO PUBLIC;
 
 GRANT SELECT ON ALL TABLES IN SCHEMA vorna, vorna_fis, vorna_fin, vorna_pec, vorna_ven, vorna_mat, vorna_rh
     TO vorna_user;
-REVOKE ALL ON vorna.papel_senha, vorna.restricao_programa, vorna.vorna_session_dados,
+REVOKE ALL ON vorna.papel_senha, vorna.papel_desafio, vorna.restricao_programa, vorna.vorna_session_dados,
     vorna_fis.inconsistencia_contabilizacao_dados FROM vorna_user;
 
 GRANT INSERT, UPDATE, DELETE ON

@@ -6,6 +6,9 @@
 #include "db/Session.h"
 #include "db/SqlParams.h"
 
+#include <QRegularExpression>
+#include <QUrl>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -19,6 +22,65 @@ constexpr const char *kStatementSavepoint = "vorna_stmt";
 QByteArray savepointCommand(const char *verb, const char *name)
 {
     return QByteArray(verb) + ' ' + name;
+}
+
+// What a SERVER NAME may carry of a password, as written and as meant: the value of a
+// "password" keyword (quoted or not), the password of a URI's user part and of its query, or
+// of a user part written without a scheme. Found by its shape, so also when libpq cannot parse
+// the text.
+QStringList passwordsIn(const QString &server)
+{
+    QStringList found;
+    auto add = [&found](const QString &raw) {
+        if (raw.isEmpty())
+            return;
+        found << raw << QUrl::fromPercentEncoding(raw.toUtf8());
+    };
+    static const QRegularExpression keyword(
+        QStringLiteral(R"((?:^|\s)password\s*=\s*('(?:[^'\\]|\\.)*'?|\S*))"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (auto it = keyword.globalMatch(server); it.hasNext();) {
+        QString value = it.next().captured(1);
+        if (value.startsWith(QLatin1Char('\''))) {
+            value = value.mid(1);
+            if (value.endsWith(QLatin1Char('\'')))
+                value.chop(1);
+            add(value);
+            value.replace(QRegularExpression(QStringLiteral(R"(\\(.))")), QStringLiteral("\\1"));
+        }
+        add(value);
+    }
+    static const QRegularExpression userPart(QStringLiteral(R"(^\s*(?:[A-Za-z][A-Za-z0-9+.-]*://)?([^@/\s]*)@)"));
+    const QRegularExpressionMatch user = userPart.match(server);
+    if (user.hasMatch()) {
+        const QString info = user.captured(1);
+        const qsizetype colon = info.indexOf(QLatin1Char(':'));
+        if (colon >= 0)
+            add(info.mid(colon + 1));
+    }
+    static const QRegularExpression query(QStringLiteral(R"([?&]password=([^&#\s]*))"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    for (auto it = query.globalMatch(server); it.hasNext();)
+        add(it.next().captured(1));
+    return found;
+}
+
+// libpq's complaint about a connection string quotes pieces of it, and which of them belong to
+// the password it cannot tell: every quoted piece goes, but the punctuation it names.
+QString withoutQuotedPieces(QString text)
+{
+    static const QRegularExpression quoted(QStringLiteral(R"re("([^"]*)")re"));
+    QString result;
+    qsizetype from = 0;
+    for (auto it = quoted.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString piece = match.captured(1);
+        result += text.mid(from, match.capturedStart() - from);
+        result += piece == QLatin1String("=") || piece == QLatin1String("]") ? match.captured(0)
+                                                                             : QStringLiteral("\"****\"");
+        from = match.capturedEnd();
+    }
+    return result + text.mid(from);
 }
 
 qint64 rowsAffected(const PGresult *result)
@@ -121,17 +183,25 @@ void Database::open()
         values.push_back(value);
     };
     const QString server = paramValue(QStringLiteral("SERVER NAME")).trimmed();
+    // Every text of a connection error is masked: the passwords given, and whatever the server
+    // name carries of one.
+    QStringList secrets = passwordsIn(server);
+    secrets << paramValue(QStringLiteral("PASSWORD"));
     if (server.contains(QLatin1Char('=')) || server.contains(QLatin1String("://"))) {
         char *error = nullptr;
         PQconninfoOption *options = PQconninfoParse(server.toUtf8().constData(), &error);
         if (!options) {
-            const QString text = error ? QString::fromUtf8(error).trimmed() : QString();
+            const QString text = error ? withoutQuotedPieces(QString::fromUtf8(error).trimmed()) : QString();
             PQfreemem(error);
-            throw DatabaseError(QStringLiteral("Parâmetro SERVER NAME inválido."), text, QStringLiteral("08001"));
+            throw DatabaseError(QStringLiteral("Parâmetro SERVER NAME inválido."), text, QStringLiteral("08001"))
+                .masked(secrets);
         }
         for (PQconninfoOption *option = options; option->keyword; ++option) {
-            if (option->val && *option->val)
+            if (option->val && *option->val) {
                 set(option->keyword, option->val);
+                if (std::strcmp(option->keyword, "password") == 0)
+                    secrets << QString::fromUtf8(option->val);
+            }
         }
         PQconninfoFree(options);
     } else if (!server.isEmpty()) {
@@ -171,15 +241,11 @@ void Database::open()
 
     PGconn *conn = PQconnectdbParams(keyPtrs.data(), valuePtrs.data(), 0);
     if (PQstatus(conn) != CONNECTION_OK) {
-        QString technical = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+        const QString technical = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
         PQfinish(conn);
-        // Never let a password reach a message.
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (keys[i] == "password" && !values[i].isEmpty())
-                technical.replace(QString::fromUtf8(values[i]), QStringLiteral("****"));
-        }
         throw DatabaseError(QStringLiteral("Não foi possível conectar ao banco de dados.\n") + technical, technical,
-                            QStringLiteral("08001"));
+                            QStringLiteral("08001"))
+            .masked(secrets);
     }
     m_conn = conn;
     m_owned = true;
@@ -333,40 +399,11 @@ void Database::releaseStatementSavepoint(bool ok)
     }
 }
 
-void Database::allOrNothing(const std::function<void()> &work, const char *savepoint)
+void Database::allOrNothing(const std::function<void()> &work, const char *label)
 {
-    PGconn *conn = connection();
-    if (inTransaction()) {
-        pg::execCommand(conn, savepointCommand("SAVEPOINT", savepoint).constData());
-        try {
-            work();
-            pg::execCommand(conn, savepointCommand("RELEASE SAVEPOINT", savepoint).constData());
-        } catch (...) {
-            if (!pg::connectionLost(conn)) {
-                try {
-                    pg::execCommand(conn, (savepointCommand("ROLLBACK TO SAVEPOINT", savepoint) + "; "
-                                           + savepointCommand("RELEASE SAVEPOINT", savepoint))
-                                              .constData());
-                } catch (const DatabaseError &) {
-                }
-            }
-            throw;
-        }
-        return;
-    }
-    pg::execCommand(conn, "BEGIN");
-    try {
-        work();
-        commit();
-    } catch (...) {
-        if (!pg::connectionLost(conn) && PQtransactionStatus(conn) != PQTRANS_IDLE) {
-            try {
-                pg::execCommand(conn, "ROLLBACK");
-            } catch (const DatabaseError &) {
-            }
-        }
-        throw;
-    }
+    Transaction unit(*this, label);
+    work();
+    unit.commit();
 }
 
 qint64 Database::execute(const QString &sql, const ParamSource &params, const QObject *requester)
@@ -457,37 +494,64 @@ void Database::endFetch(Query *query, bool ok)
 
 // ---- Transaction ---------------------------------------------------------------------------
 
-Transaction::Transaction(Database &database) : m_database(database)
+Transaction::Transaction(Database &database, const char *label) : m_database(database)
 {
+    // Rows still on their way belong to the statement before this unit.
+    PGconn *conn = m_database.connection();
     if (!m_database.inTransaction()) {
         m_database.startTransaction();
-        m_started = true;
+        return;
     }
+    m_savepoint = QByteArray(label) + '_' + QByteArray::number(++m_database.m_savepointSerial);
+    pg::execCommand(conn, savepointCommand("SAVEPOINT", m_savepoint.constData()).constData());
 }
 
 Transaction::~Transaction()
 {
-    if (m_started && !m_done) {
-        try {
-            if (m_database.connected() && m_database.inTransaction())
-                m_database.rollback();
-        } catch (...) {
-        }
+    try {
+        rollback();
+    } catch (...) {
     }
 }
 
 void Transaction::commit()
 {
-    if (m_started && !m_done)
+    if (m_done)
+        return;
+    if (started()) {
         m_database.commit();
+        m_done = true;
+        return;
+    }
+    PGconn *conn = m_database.connection();
+    if (PQtransactionStatus(conn) == PQTRANS_INERROR) {
+        // A release would fail the same way; the unit's work is undone and the enclosing
+        // transaction is usable again.
+        rollback();
+        throw DatabaseError(
+            QStringLiteral("A transação foi desfeita por causa de um erro anterior; nada foi gravado."));
+    }
+    pg::execCommand(conn, savepointCommand("RELEASE SAVEPOINT", m_savepoint.constData()).constData());
     m_done = true;
 }
 
 void Transaction::rollback()
 {
-    if (m_started && !m_done)
-        m_database.rollback();
+    if (m_done)
+        return;
     m_done = true;
+    PGconn *conn = m_database.handle();
+    if (pg::connectionLost(conn))
+        return;
+    const PGTransactionStatusType status = PQtransactionStatus(conn);
+    if (status != PQTRANS_INTRANS && status != PQTRANS_INERROR)
+        return;
+    if (started())
+        pg::execCommand(conn, "ROLLBACK");
+    else
+        pg::execCommand(conn, (savepointCommand("ROLLBACK TO SAVEPOINT", m_savepoint.constData()) + "; "
+                               + savepointCommand("RELEASE SAVEPOINT", m_savepoint.constData()))
+                                  .constData());
 }
 
 } // namespace db

@@ -8,9 +8,10 @@
 //    Passwords never appear in any error text.
 //  - adoptHandle() takes a connection opened by somebody else (the host); it is never closed
 //    here, and afterConnect does not run.
-//  - Transactions: startTransaction/commit/rollback/inTransaction, and db::Transaction below.
-//    Inside a transaction every statement runs under a savepoint, so that a failing statement
-//    leaves the transaction usable, as on the host's original database.
+//  - Transactions: startTransaction/commit/rollback/inTransaction, and db::Transaction below,
+//    the one way the library's own units of work begin and end. Inside a transaction every
+//    statement runs under a savepoint, so that a failing statement leaves the transaction
+//    usable, as on the host's original database.
 //  - One statement at a time: a query still receiving rows is made to fetch the rest before
 //    any other statement runs on the connection.
 //  - Statement limits (lock and statement timeouts, db/SessionLimits.h): in force for the
@@ -24,6 +25,7 @@
 #include "db/PgConnection.h"
 #include "db/SessionLimits.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -106,9 +108,9 @@ public:
     // inside a transaction.
     pg::Result run(const QString &postgresSql, const pg::BoundParams &params, const QString &sqlForErrors,
                    const QObject *requester = nullptr);
-    // Runs work all or nothing: inside a savepoint when a transaction is active, else in a
-    // transaction of its own.
-    void allOrNothing(const std::function<void()> &work, const char *savepoint);
+    // Runs work all or nothing in a db::Transaction: inside a savepoint when a transaction is
+    // active, else in a transaction of its own. `label` names the savepoint.
+    void allOrNothing(const std::function<void()> &work, const char *label);
 
     // A query sends its statement and receives rows over several calls. beginFetch() before
     // the send (it sets the statement savepoint when inside a transaction), endFetch() when
@@ -134,26 +136,37 @@ private:
     bool m_fetchSavepoint = false;
     bool m_inTransactionBeforeFetch = false;
     SessionLimits *m_limits;
+    // Numbers the savepoints of db::Transaction, so that no two open ones share a name.
+    quint64 m_savepointSerial = 0;
+
+    friend class Transaction;
 };
 
-// One transaction for one user action: starts one when none is active and, unless
-// committed, rolls back what it started when it goes out of scope.
+// One unit of work, all or nothing, that ends only what it began. With no transaction open
+// it begins one, and commit() commits it; inside a transaction that is already open (the
+// host's, on its adopted connection, or an outer unit's) it works in a savepoint of its own,
+// and commit() releases it, leaving the enclosing transaction open to whoever began it.
+// rollback(), or leaving the scope without commit(), undoes exactly the unit's work: the
+// transaction it began is rolled back, or the enclosing one is rolled back to the savepoint.
 class Transaction {
 public:
-    explicit Transaction(Database &database);
+    // Throws when the unit cannot begin (no connection, the enclosing transaction has failed).
+    explicit Transaction(Database &database, const char *label = "vorna_unidade");
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 
-    // Commits when this guard started the transaction; a transaction of the caller is left to
-    // the caller.
+    // Makes the unit's work stay: commits the transaction it began or releases its savepoint.
+    // When the transaction has failed meanwhile, undoes the unit and throws.
     void commit();
+    // Undoes the unit's work. Does nothing once the unit has ended or its connection is gone.
     void rollback();
-    bool started() const { return m_started; }
+    // True when the unit began a transaction of its own; false when it works in a savepoint.
+    bool started() const { return m_savepoint.isEmpty(); }
 
 private:
     Database &m_database;
-    bool m_started = false;
+    QByteArray m_savepoint;
     bool m_done = false;
 };
 

@@ -1,5 +1,7 @@
 #include "db/Errors.h"
 
+#include <algorithm>
+
 namespace db {
 
 DatabaseError::DatabaseError(const QString &message, const QString &serverMessage, const QString &sqlState,
@@ -30,6 +32,20 @@ QString DatabaseError::technicalText() const
     if (!m_sql.isEmpty())
         text += QStringLiteral("\nSQL:\n") + m_sql;
     return text;
+}
+
+DatabaseError DatabaseError::masked(const QStringList &secrets) const
+{
+    // The longest first, so that a secret inside another goes with it.
+    QStringList ordered = secrets;
+    ordered.removeAll(QString());
+    std::sort(ordered.begin(), ordered.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    auto mask = [&ordered](QString text) {
+        for (const QString &secret : ordered)
+            text.replace(secret, QStringLiteral("****"));
+        return text;
+    };
+    return DatabaseError(mask(m_message), mask(m_serverMessage), m_sqlState, mask(m_sql), mask(m_detail));
 }
 
 } // namespace db

@@ -8,6 +8,7 @@
 //  - Abort: the silent abort. Screens and dataset event handlers throw it to end an action
 //    quietly after they have told the user what is wrong; the action guard swallows it.
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <stdexcept>
@@ -33,6 +34,9 @@ public:
     bool connectionLost() const;
     // Everything known about the failure, for the support text of the error form.
     QString technicalText() const;
+    // The same error with each of `secrets` (the empty ones aside) replaced by "****" in every
+    // text it carries.
+    DatabaseError masked(const QStringList &secrets) const;
 
 private:
     QString m_message;

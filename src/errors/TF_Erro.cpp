@@ -127,6 +127,16 @@ QString textoDasLinhas(const QPlainTextEdit *memo)
 
 } // namespace
 
+bool falhaDaContabilizacao(const std::exception &exception)
+{
+    // A routine's own RAISE EXCEPTION carries SQLSTATE P0001 (raise_exception). The server's
+    // other errors that quote a value (invalid input, a key in a detail) carry codes of their
+    // own, and the program's own texts carry none.
+    const auto *erro = dynamic_cast<const db::DatabaseError *>(&exception);
+    return erro && erro->sqlState() == QLatin1String("P0001")
+        && erro->serverMessage().contains(QLatin1String("CTB_ONLINE"), Qt::CaseSensitive);
+}
+
 QString mensagemDaExcecao(const std::exception &exception)
 {
     if (const auto *erro = dynamic_cast<const db::DatabaseError *>(&exception))
@@ -223,7 +233,7 @@ TF_Erro::~TF_Erro()
 void TF_Erro::Translate(QObject *, const std::exception &exception)
 {
     const QString mensagem = mensagemDaExcecao(exception);
-    if (mensagem.contains(QLatin1String("CTB_ONLINE"), Qt::CaseSensitive)) {
+    if (falhaDaContabilizacao(exception)) {
         ProcessaInconsistenciaContabil();
         return;
     }

@@ -3,8 +3,7 @@
 // synchronised ends here. Translate asks the server (vorna.pkg_erro.mensagem_erro) for the
 // wording meant for the user, shows it in a small borderless dialog and keeps the technical
 // text so that the user can copy both for support. Failures of the server's online
-// accounting (the marker "CTB_ONLINE" anywhere in the message) open the accounting
-// inconsistency form instead.
+// accounting (falhaDaContabilizacao) open the accounting inconsistency form instead.
 //
 // The library keeps one instance, created hidden by the load block and reused for every
 // error; creating it makes it the session's error display (see installErrorForm).
@@ -42,9 +41,8 @@ public:
     QAction *Copiarinformaestcnicas1;
     QAction *Fechar1;        // Enter
 
-    // The exception handler. An accounting failure ("CTB_ONLINE", case-sensitive, anywhere
-    // in the message) records and shows the inconsistencies and returns without touching
-    // sMensagemTecnica or the memo. Any other: the message is kept in sMensagemTecnica, the
+    // The exception handler. An accounting failure (falhaDaContabilizacao) records and shows
+    // the inconsistencies and returns without touching sMensagemTecnica or the memo. Any other: the message is kept in sMensagemTecnica, the
     // server's wording of it replaces the memo's text (empty when the server has none) and
     // the form is shown modally.
     //
@@ -92,6 +90,13 @@ void installErrorForm(TF_Erro *form);
 // The handler that installErrorForm registers: silent aborts end there; every other failure
 // goes to form->Translate, or to the plain error box once the form is gone.
 std::function<void(const std::exception &)> errorFormHandler(TF_Erro *form);
+
+// Whether the failure is the server's online accounting failing: an error the server raised
+// itself in a routine (SQLSTATE P0001) whose primary message carries the marker "CTB_ONLINE"
+// (case-sensitive, anywhere). The marker in a text the program composed, in a value the server
+// quotes back (an invalid input, a key in a detail) or in a detail does not count: such texts
+// echo what the user typed.
+bool falhaDaContabilizacao(const std::exception &exception);
 
 // The message text of an exception as the error form reads it (UTF-8).
 QString mensagemDaExcecao(const std::exception &exception);

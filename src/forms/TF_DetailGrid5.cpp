@@ -251,20 +251,18 @@ void TF_DetailGrid5::Grava()
 void TF_DetailGrid5::gravaEmTransacao(const std::function<void()> &change, bool exclusao,
                                       const std::function<void()> &undo)
 {
-    db::Database &database = MainTable->database();
-    if (!database.inTransaction())
-        database.startTransaction();
+    // The save is one unit of work: in a transaction of its own, or in a savepoint of the
+    // caller's (the host's) transaction, which stays the caller's to end.
+    db::Transaction unidade(MainTable->database(), "vorna_grava");
     try {
         change();
         MainTable->applyUpdates();
         OnCommit(exclusao);
-        if (database.inTransaction())
-            database.commit();
+        unidade.commit();
     } catch (...) {
         // The failure continues as it came, also if undoing it fails.
         ui::guarded([&] {
-            if (database.inTransaction())
-                database.rollback();
+            unidade.rollback();
             undo();
         });
         throw;

@@ -109,9 +109,9 @@ public:
 
     void Novo();
     void Altera();
-    // Saves the row in a transaction (one is started when none is active; an active one is
-    // committed or rolled back all the same). On failure the row is back in edit with the
-    // user's values and the failure continues.
+    // Saves the row all or nothing: in a transaction of its own, or, when the caller (the host)
+    // has one open, in a savepoint of it, leaving that transaction open. On failure the row is
+    // back in edit with the user's values and the failure continues.
     void Grava();
     // Discards every cached change of MainTable, leaving insert or edit state first.
     void Cancela();
@@ -165,7 +165,7 @@ protected:
 
 private:
     // Runs one change of MainTable (a post or a delete) with its applied updates and OnCommit in
-    // one transaction; on failure rolls back, runs `undo` and lets the failure continue.
+    // one db::Transaction; on failure undoes it, runs `undo` and lets the failure continue.
     void gravaEmTransacao(const std::function<void()> &change, bool exclusao, const std::function<void()> &undo);
     void LePermissoes();
     void ShowModal();

@@ -1,6 +1,7 @@
 /* The rural property register plug-in as the host sees it: three C exports, called in
  * order DBSync, Ex_F_PropriedadeRural (any number of times), LibExit, all on the host's
- * user-interface thread. */
+ * user-interface thread. No export lets an exception out: a failure is shown to the user
+ * (written to stderr where nothing can be shown) and the export returns. */
 #ifndef VORNA_PLUGIN_H
 #define VORNA_PLUGIN_H
 

@@ -5,6 +5,9 @@
 #include "library/ProtectedSettings.h"
 #include "ui/ActionGuard.h"
 
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
+
 #include <optional>
 
 namespace host {
@@ -18,7 +21,24 @@ QString storeValue(const ProtectedSettings *store, ProtectedSettings::Key key)
     return store ? store->value(key).value_or(QString()) : QString();
 }
 
+QByteArray sha256(const QByteArray &data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+}
+
 } // namespace
+
+QString respostaDoPapel(const QString &senha, const QString &sal, qint64 iteracoes, const QString &desafio)
+{
+    // The stored digest: SHA-256 of salt and password, then of digest and salt again, as many
+    // times as the server keeps it.
+    const QByteArray salBytes = sal.toUtf8();
+    QByteArray resumo = sha256(salBytes + senha.toUtf8());
+    for (qint64 i = 2; i <= iteracoes; ++i)
+        resumo = sha256(resumo + salBytes);
+    return QString::fromLatin1(
+        QMessageAuthenticationCode::hash(desafio.toUtf8(), resumo, QCryptographicHash::Sha256).toHex());
+}
 
 QStringList TDataModule_Library::designTimeParams(const ProtectedSettings *store)
 {
@@ -117,9 +137,17 @@ void TDataModule_Library::Database1AfterConnect(db::Database &sender)
 
     db::Query query;
     query.setDatabase(&sender);
-    // PostgreSQL roles take no password: the server proves it, then the role is set.
-    query.setSql(QStringLiteral("SELECT vorna.habilitar_papel(:senha)"));
-    query.paramByName(QStringLiteral("senha")).setAsString(senha);
+    // PostgreSQL roles take no password: the password is proved, then the role is set. The
+    // proof answers a one-time challenge of the server, so that the password itself never
+    // travels in a statement (which the server may write to its log).
+    query.setSql(QStringLiteral("SELECT desafio, sal, iteracoes FROM vorna.desafio_papel()"));
+    query.open();
+    const QString resposta = respostaDoPapel(senha, query.fieldByName(QStringLiteral("sal"))->asString(),
+                                             query.fieldByName(QStringLiteral("iteracoes"))->asInteger(),
+                                             query.fieldByName(QStringLiteral("desafio"))->asString());
+    query.close();
+    query.setSql(QStringLiteral("SELECT vorna.habilitar_papel(:resposta)"));
+    query.paramByName(QStringLiteral("resposta")).setAsString(resposta);
     query.execSql();
     query.setSql(QStringLiteral("SET ROLE VORNA_USER"));
     query.execSql();

@@ -52,13 +52,18 @@ private:
     // Loads the translation file of the controls from the host executable's folder, when
     // there is one; a file that cannot be read is reported and leaves the localizer inactive.
     void DataModuleCreate();
-    // The connection that Database1 opened by itself: enables the application role with the
-    // role password of the protected store, the server's language conventions and the
+    // The connection that Database1 opened by itself: enables the application role, proving
+    // the role password of the protected store by challenge and response, the server's language conventions and the
     // company of DEFAULT COMPANY (1 when missing or not a number). Failures propagate.
     void Database1AfterConnect(db::Database &sender);
 
     db::WaitObserver *m_previousWaitObserver = nullptr;
 };
+
+// The answer that proves the role password to the server's challenge (vorna.desafio_papel):
+// HMAC-SHA-256 of the challenge, keyed with the password's stored digest (SHA-256 of salt and
+// password, then `iteracoes` - 1 times of digest and salt), in lower-case hexadecimal.
+QString respostaDoPapel(const QString &senha, const QString &sal, qint64 iteracoes, const QString &desafio);
 
 // The shared instance (null before the load block and after LibExit).
 extern TDataModule_Library *DataModule_Library;

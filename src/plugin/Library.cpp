@@ -1,6 +1,7 @@
 #include "plugin/Library.h"
 
 #include "db/Conversions.h"
+#include "db/Errors.h"
 #include "db/Query.h"
 #include "db/Session.h"
 #include "library/DataModule_Library.h"
@@ -15,6 +16,8 @@
 #include <QApplication>
 #include <QList>
 #include <QPointer>
+#include <cstdio>
+#include <exception>
 #include <memory>
 #include <stdexcept>
 
@@ -91,6 +94,22 @@ QStringList textLines(const QString &text)
     return normalised.split(QLatin1Char('\n'));
 }
 
+// The register works only on a prepared connection: the host's, adopted by DBSync, or, asked for
+// before DBSync, one the library opens by itself and prepares (role, conventions, company). One
+// that cannot be prepared is closed again and the failure refuses the register.
+void preparaConexao()
+{
+    db::Database &database = *dataModule().Database1;
+    if (database.connected())
+        return;
+    try {
+        database.open();
+    } catch (...) {
+        database.close();
+        throw;
+    }
+}
+
 } // namespace
 
 void load()
@@ -161,6 +180,7 @@ void dbSync(PGconn *handle)
 
 void showRegister(bool modal)
 {
+    preparaConexao();
     QPointer<QDialog> form = createRegisterWindow();
     F_PropriedadeRural = form;
     if (!modal) {
@@ -216,6 +236,39 @@ void unload()
     s.localClock = nullptr;
     s.ownApplication.reset();
     s.loaded = false;
+}
+
+void atBoundary(const char *exportName, const std::function<void()> &work) noexcept
+{
+    std::exception_ptr failure;
+    try {
+        work();
+        return;
+    } catch (...) {
+        if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+            ui::reportCurrentException();
+            return;
+        }
+        failure = std::current_exception();
+    }
+    // No window can be shown in this process: the host's standard error is all there is.
+    try {
+        QByteArray text;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const db::Abort &) {
+            return;
+        } catch (const db::DatabaseError &e) {
+            text = e.message().toUtf8();
+        } catch (const std::exception &e) {
+            text = e.what();
+        } catch (...) {
+            text = "Erro desconhecido.";
+        }
+        std::fprintf(stderr, "propriedaderural: %s: %s\n", exportName, text.constData());
+        std::fflush(stderr);
+    } catch (...) {
+    }
 }
 
 void adopt(QObject *object)

@@ -39,7 +39,9 @@ void dbSync(PGconn *handle);
 // and returns; it lives until the library is unloaded. Modal: compares the server's clock with
 // the local one and shows the form modally unless they are more than three hours apart, in
 // which case a warning is shown instead; the form is freed either way. A failure reading the
-// server's clock propagates.
+// server's clock propagates. Asked for before DBSync, the register needs a connection the
+// library opens and prepares by itself; when that fails (no role password configured, say) the
+// failure propagates and no register is created.
 void showRegister(bool modal);
 
 // LibExit: frees the shared instances that the library frees itself, clearing each global
@@ -51,6 +53,12 @@ void exit();
 // open, the shared instances exit() does not free) while a QApplication exists to free them
 // in, then the QApplication when the library created it.
 void unload();
+
+// The C boundary: runs the work of the export `exportName` and lets no exception out. A failure
+// is shown through the error handling (the installed exception handler, the error form once
+// DBSync has run, else the plain error box), or, where nothing can be shown (no QApplication),
+// written to stderr; a silent abort shows nothing.
+void atBoundary(const char *exportName, const std::function<void()> &work) noexcept;
 
 // Objects owned by the library as a whole ("the application object"), deleted by unload()
 // unless deleted before.

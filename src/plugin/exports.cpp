@@ -37,22 +37,32 @@ PGconn *hostHandle(const VornaHostConnection *connection)
 
 extern "C" {
 
+// Nothing escapes a C export: a host written in C cannot catch an exception, and one that crossed
+// into its frames would end the process. Failures are shown (or written to stderr) and the
+// export returns.
+
 VORNA_PLUGIN_EXPORT void DBSync(void *, const VornaHostConnection *connection, void *)
 {
-    loadBlock();
-    host::library::dbSync(hostHandle(connection));
+    host::library::atBoundary("DBSync", [connection] {
+        loadBlock();
+        host::library::dbSync(hostHandle(connection));
+    });
 }
 
 VORNA_PLUGIN_EXPORT void Ex_F_PropriedadeRural(void *, unsigned char modal)
 {
-    loadBlock();
-    host::library::showRegister(modal != 0);
+    host::library::atBoundary("Ex_F_PropriedadeRural", [modal] {
+        loadBlock();
+        host::library::showRegister(modal != 0);
+    });
 }
 
 VORNA_PLUGIN_EXPORT void LibExit(void)
 {
-    if (host::library::loaded())
-        host::library::exit();
+    host::library::atBoundary("LibExit", [] {
+        if (host::library::loaded())
+            host::library::exit();
+    });
 }
 
 } // extern "C"

@@ -350,18 +350,14 @@ void PropertyDistancesTab::SpeedButton7Click()
         != ui::MsgButton::Yes)
         return;
     db::Query &q = *Q_Propriedade_Rural_Distancia;
-    db::Database &database = q.database();
-    if (!database.inTransaction())
-        database.startTransaction();
+    db::Transaction unidade(q.database(), "vorna_distancia");
     try {
         q.deleteRecord();
         q.applyUpdates();
-        if (database.inTransaction())
-            database.commit();
+        unidade.commit();
     } catch (...) {
         ui::guarded([&] {
-            if (database.inTransaction())
-                database.rollback();
+            unidade.rollback();
             q.cancelUpdates();
         });
         throw;

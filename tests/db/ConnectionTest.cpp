@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -81,25 +82,47 @@ TEST_F(Connection, OpensFromParametersAndRunsAfterConnect)
     PQfinish(host);
 }
 
+// libpq quotes pieces of a connection string it cannot take, and a malformed server name may
+// carry a password in any of its forms: no text of the error shows any piece of it.
 TEST_F(Connection, PasswordNeverAppearsInErrors)
 {
-    db::Database other(QStringLiteral("Outro"));
-    other.setParams({QStringLiteral("SERVER NAME=host=/caminho/que/nao/existe dbname=x"),
-                     QStringLiteral("USER NAME=fulano"), QStringLiteral("PASSWORD=Segredo#123")});
-    try {
-        other.open();
-        FAIL();
-    } catch (const db::DatabaseError &e) {
-        EXPECT_FALSE(e.technicalText().contains(QStringLiteral("Segredo#123")));
-        EXPECT_FALSE(QString::fromUtf8(e.what()).contains(QStringLiteral("Segredo#123")));
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Não foi possível conectar")));
-    }
-    other.setParams({QStringLiteral("SERVER NAME=host=/tmp password=Segredo#123 port=1")});
-    try {
-        other.open();
-        FAIL();
-    } catch (const db::DatabaseError &e) {
-        EXPECT_FALSE(e.technicalText().contains(QStringLiteral("Segredo#123")));
+    const struct {
+        const char *server;
+        const char *password;         // the PASSWORD parameter
+        std::vector<QString> pieces;  // of the password, none of which may show
+        const char *technical;        // what the technical text still tells
+    } cases[] = {
+        {"host=/caminho/que/nao/existe dbname=x", "Segredo#123", {"Segredo#123"}, "/caminho/que/nao/existe"},
+        {"host=/caminho/que/nao/existe password=Segredo#123 sslmode=talvez", "", {"Segredo#123"}, "talvez"},
+        {"host=/caminho password=Segredo #123", "", {"Segredo", "#123"}, "missing \"=\" after"},
+        {"host=/caminho password='Segredo#123", "", {"Segredo#123"}, "unterminated quoted string"},
+        {"host=/caminho password=Segredo#123 senha", "", {"Segredo#123"}, "missing \"=\" after"},
+        {"postgresql://fulano:Segr%ZZedo@/x", "", {"Segr"}, "invalid percent-encoded token"},
+        {"postgresql://fulano:Segredo#123@[::1/x", "", {"Segredo#123"}, "IPv6"},
+        {"postgresql://fulano@/x?password=Segredo%00", "", {"Segredo"}, "forbidden value"},
+        {"postgresql://fulano:Segredo%23123@/x?host=/caminho/que/nao/existe", "", {"Segredo", "%23123"},
+         "/caminho/que/nao/existe"},
+        {"fulano:Segredo#123@/caminho/que/nao/existe", "", {"Segredo#123"}, "could not translate host name"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.server);
+        db::Database other(QStringLiteral("Outro"));
+        other.setParams({QStringLiteral("SERVER NAME=") + QString::fromUtf8(c.server), QStringLiteral("USER NAME=fulano"),
+                         QStringLiteral("PASSWORD=") + QString::fromUtf8(c.password)});
+        try {
+            other.open();
+            ADD_FAILURE() << "connected";
+        } catch (const db::DatabaseError &e) {
+            for (const QString &text : {QString::fromUtf8(e.what()), e.message(), e.serverMessage(), e.detail(),
+                                        e.technicalText()}) {
+                for (const QString &piece : c.pieces)
+                    EXPECT_FALSE(text.contains(piece)) << text.toStdString();
+            }
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Não foi possível conectar"))
+                        || e.message() == QStringLiteral("Parâmetro SERVER NAME inválido."))
+                << e.message().toStdString();
+            EXPECT_TRUE(e.technicalText().contains(QString::fromUtf8(c.technical))) << e.technicalText().toStdString();
+        }
     }
 }
 
@@ -141,14 +164,82 @@ TEST_F(Connection, TransactionsAndTheGuard)
         db::Transaction tx(*database);
         exec(QStringLiteral("INSERT INTO t VALUES (2)"));
         {
-            db::Transaction inner(*database); // the caller's transaction is left to the caller
+            db::Transaction inner(*database); // a savepoint of the outer unit
             EXPECT_FALSE(inner.started());
+            exec(QStringLiteral("INSERT INTO t VALUES (3)"));
+        } // undone alone
+        {
+            db::Transaction inner(*database);
+            exec(QStringLiteral("INSERT INTO t VALUES (4)"));
             inner.commit();
         }
         EXPECT_TRUE(database->inTransaction());
         tx.commit();
     }
-    EXPECT_EQ(scalar("SELECT count(*) FROM t"), "1");
+    EXPECT_FALSE(database->inTransaction());
+    EXPECT_EQ(scalar("SELECT string_agg(id::text, ',' ORDER BY id) FROM t"), "2,4");
+}
+
+// The host began a transaction on the connection it lent and wrote a row: a unit of the
+// library works inside it and never ends it, whichever way the unit ends.
+TEST_F(Connection, AUnitInsideTheHostsTransactionLeavesItToTheHost)
+{
+    testDb->exec("CREATE TABLE public.t (id integer PRIMARY KEY, CONSTRAINT ck_t CHECK (id < 100))");
+    const auto host = [this](const char *sql) {
+        PGresult *result = PQexec(handle, sql);
+        EXPECT_EQ(PQresultStatus(result), PGRES_COMMAND_OK) << sql << ": " << PQresultErrorMessage(result);
+        PQclear(result);
+    };
+    const auto hostSees = [this] {
+        PGresult *result = PQexec(handle, "SELECT coalesce(string_agg(id::text, ',' ORDER BY id), '') FROM public.t");
+        const std::string rows = PQresultStatus(result) == PGRES_TUPLES_OK ? PQgetvalue(result, 0, 0) : "(erro)";
+        PQclear(result);
+        return rows;
+    };
+    enum class End { Commit, Rollback, Failure, LeaveScope };
+    const struct {
+        const char *name;
+        End end;
+        const char *hostSees;    // inside the host's transaction, after the unit
+        const char *hostEnds;    // the host's own end of its transaction
+        const char *saved;       // what is in the table afterwards
+    } cases[] = {
+        {"committed unit, host rolls back", End::Commit, "1,2", "ROLLBACK", ""},
+        {"committed unit, host commits", End::Commit, "1,2", "COMMIT", "1,2"},
+        {"rolled back unit, host commits", End::Rollback, "1", "COMMIT", "1"},
+        {"refused by the server, host commits", End::Failure, "1", "COMMIT", "1"},
+        {"unit left without commit, host commits", End::LeaveScope, "1", "COMMIT", "1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        testDb->exec("TRUNCATE public.t");
+        host("BEGIN");
+        host("INSERT INTO public.t VALUES (1)");
+        try {
+            db::Transaction unit(*database);
+            EXPECT_FALSE(unit.started());
+            exec(QStringLiteral("INSERT INTO public.t VALUES (2)"));
+            if (c.end == End::Failure)
+                database->execSql(QStringLiteral("INSERT INTO public.t VALUES (200)"));
+            if (c.end == End::Commit)
+                unit.commit();
+            else if (c.end == End::Rollback)
+                unit.rollback();
+        } catch (const db::DatabaseError &e) {
+            EXPECT_EQ(c.end, End::Failure) << e.technicalText().toStdString();
+        }
+        EXPECT_EQ(PQtransactionStatus(handle), PQTRANS_INTRANS);
+        EXPECT_EQ(hostSees(), c.hostSees);
+        host(c.hostEnds);
+        EXPECT_EQ(scalar("SELECT coalesce(string_agg(id::text, ',' ORDER BY id), '') FROM public.t"), c.saved);
+    }
+
+    // A host transaction that has already failed is not the library's to end either.
+    host("BEGIN");
+    PQclear(PQexec(handle, "SELECT 1/0"));
+    EXPECT_THROW(db::Transaction unit(*database), db::DatabaseError);
+    EXPECT_EQ(PQtransactionStatus(handle), PQTRANS_INERROR);
+    host("ROLLBACK");
 }
 
 TEST_F(Connection, RoutinesThroughTheDialectMap)

@@ -402,7 +402,7 @@ TEST_F(FormsDb, SavingCommitsWithTheHookInsideTheTransaction)
     const Case cases[] = {
         {"changed row", false, false},
         {"new row", true, false},
-        {"changed row inside the caller's transaction, which is committed too", false, true},
+        {"changed row inside the caller's transaction, which stays the caller's", false, true},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -429,7 +429,9 @@ TEST_F(FormsDb, SavingCommitsWithTheHookInsideTheTransaction)
             form.B_Grava->click();
         });
         EXPECT_EQ(hook, std::vector<bool>{false});
-        EXPECT_FALSE(database->inTransaction());
+        EXPECT_EQ(database->inTransaction(), c.callersTransaction);
+        if (c.callersTransaction)
+            database->commit();
         EXPECT_FALSE(list.query.updatesPending());
         EXPECT_EQ(list.query.state(), db::DataSetState::Browse);
         const std::string id = c.newRow ? "100" : "1";

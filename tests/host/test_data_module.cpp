@@ -12,7 +12,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <libpq-fe.h>
 #include <sys/stat.h>
 
 namespace {
@@ -147,6 +150,31 @@ TEST_F(DataModuleTest, StatementsRunUnderTheTimeoutsOfTheStore)
         query.close();
         host::library::unload();
     }
+}
+
+// The role is enabled without the password in any statement or parameter the client sends (a
+// server logging every statement would write it down): every message to the server, as libpq
+// traces it, is free of it.
+TEST_F(DataModuleTest, TheRolePasswordNeverTravelsToTheServer)
+{
+    host::library::load();
+    db::Database &database = *host::DataModule_Library->Database1;
+    QTemporaryFile traceFile;
+    ASSERT_TRUE(traceFile.open());
+    FILE *trace = std::fopen(QFile::encodeName(traceFile.fileName()).constData(), "w");
+    ASSERT_NE(trace, nullptr);
+    const auto prepare = database.afterConnect;
+    database.afterConnect = [&](db::Database &sender) {
+        PQtrace(sender.handle(), trace);
+        prepare(sender);
+        PQuntrace(sender.handle());
+    };
+    EXPECT_EQ(sessionState().value(QStringLiteral("papel")).toString(), QStringLiteral("vorna_user"));
+    std::fclose(trace);
+
+    const QByteArray sent = traceFile.readAll();
+    EXPECT_TRUE(sent.contains("habilitar_papel")) << sent.toStdString();
+    EXPECT_FALSE(sent.contains(m_rolePassword)) << "the password went to the server";
 }
 
 // What a failed role step says: the reason, never the password.

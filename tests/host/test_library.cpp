@@ -1,10 +1,13 @@
 // The library's entry points against a real server: DBSync's adoption of the host's connection
 // and session rows, the language switch, the clock check of the modal register, LibExit.
+#include "EnvironmentGuard.h"
 #include "HostSession.h"
 #include "ScriptedDialogs.h"
 #include "db/Errors.h"
+#include "db/Query.h"
 #include "db/Session.h"
 #include "library/DataModule_Library.h"
+#include "library/ProtectedSettings.h"
 #include "plugin/RegisterWindowFactory.h"
 #include "errors/TF_Erro.h"
 #include "search/SearchDialogs.h"
@@ -13,8 +16,10 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QFile>
 #include <QLabel>
 #include <QThread>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -374,6 +379,53 @@ TEST_F(RegisterTest, ModalFailureReadingTheServerClockReachesTheHost)
     EXPECT_TRUE(watch.shown().isEmpty());
     EXPECT_TRUE(dialogs.calls().empty());
     EXPECT_TRUE(host::F_PropriedadeRural.isNull());
+}
+
+// Asked for before DBSync, the register needs a connection that the library opens and prepares
+// by itself (role, conventions, company). Without the role password it is refused with the
+// reason, and nothing is left connected; with it, the register works on the prepared connection.
+TEST_F(HostSession, TheRegisterBeforeDBSyncOnlyOnAPreparedConnection)
+{
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    hosttest::EnvironmentGuard environment;
+    environment.unset("VORNA_CONFIG");
+    environment.set("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    environment.set("VORNA_DB_SERVER", QByteArray::fromStdString(m_database->conninfo()));
+    environment.unset("VORNA_DB_USER");
+    environment.unset("VORNA_DB_PASSWORD");
+    const QByteArray rolePassword = qgetenv("VORNA_ROLE_PASSWORD");
+    ASSERT_FALSE(rolePassword.isEmpty());
+
+    for (const bool configured : {false, true}) {
+        SCOPED_TRACE(configured ? "role password configured" : "no role password");
+        if (configured)
+            environment.set("VORNA_ROLE_PASSWORD", rolePassword);
+        else
+            environment.unset("VORNA_ROLE_PASSWORD");
+        host::library::unload();
+        host::library::load();
+        vorna::test::ScriptedDialogs dialogs;
+        if (!configured) {
+            try {
+                host::library::showRegister(false);
+                ADD_FAILURE() << "the register was opened";
+            } catch (const host::ProtectedSettingsError &e) {
+                EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("Configuração ausente"))) << e.what();
+            }
+            EXPECT_TRUE(host::F_PropriedadeRural.isNull());
+            EXPECT_FALSE(database1().connected());
+            continue;
+        }
+        host::library::showRegister(false);
+        ASSERT_FALSE(host::F_PropriedadeRural.isNull());
+        EXPECT_TRUE(host::F_PropriedadeRural->isVisible());
+        db::Query papel;
+        papel.setSql(QStringLiteral("SELECT current_user AS papel"));
+        papel.open();
+        EXPECT_EQ(papel.fieldByName(QStringLiteral("papel"))->asString(), QStringLiteral("vorna_user"));
+        EXPECT_TRUE(dialogs.calls().empty()) << dialogs.texts().join(QLatin1Char('|')).toStdString();
+    }
 }
 
 } // namespace

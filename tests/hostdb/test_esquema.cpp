@@ -164,6 +164,7 @@ TEST(ApplicationRole, ReadsTheHostWritesTheRegisterAndNothingMore)
         {"DELETE FROM vorna_fis.inconsistencia_contabilizacao", true},
         {"SELECT vorna.set_nls_parameters(), pkg_vorna.set_empresa(2)", true},
         {"SELECT * FROM vorna.papel_senha", false},
+        {"SELECT * FROM vorna.papel_desafio", false},
         {"SELECT * FROM vorna.vorna_session_dados", false},
         {"SELECT * FROM vorna.restricao_programa", false},
         {"UPDATE vorna_rh.funcionario SET permite_bloquear_propriedade = 1", false},

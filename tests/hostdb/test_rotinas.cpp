@@ -1,6 +1,12 @@
 // The host database kit: the server routines the register calls.
 #include "PgSession.h"
 
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
+
+#include <functional>
+
 using hostdb::Param;
 using hostdb::PgSession;
 using vorna::test::TestDatabase;
@@ -275,26 +281,99 @@ TEST(AccountingInconsistencies, AreRecordedForTheSessionsCompanyAndClearedForTha
     EXPECT_EQ(owner.text("SELECT string_agg(chave, ',') FROM vorna_fis.contabilizacao_pendente"), "201");
 }
 
+// The answer a client gives to the role's challenge, as the kit describes it: the stored digest
+// derived from the password (SHA-256 of salt and password, then of digest and salt) keys an
+// HMAC-SHA-256 of the challenge.
+std::string answer(const std::string &password, const std::vector<std::optional<std::string>> &challenge)
+{
+    const QByteArray salt = QByteArray::fromStdString(challenge.at(1).value());
+    QByteArray digest = QCryptographicHash::hash(salt + QByteArray::fromStdString(password), QCryptographicHash::Sha256);
+    for (int i = 2; i <= std::stoi(challenge.at(2).value()); ++i)
+        digest = QCryptographicHash::hash(digest + salt, QCryptographicHash::Sha256);
+    return QMessageAuthenticationCode::hash(QByteArray::fromStdString(challenge.at(0).value()), digest,
+                                            QCryptographicHash::Sha256)
+        .toHex()
+        .toStdString();
+}
+
+TEST(RolePassword, AKeyedDigestAsTheStandardHasIt)
+{
+    TestDatabase db;
+    PgSession session(db);
+    // RFC 4231, test cases 2 and 6 (a key longer than a block).
+    const struct {
+        const char *key;
+        const char *data;
+        const char *mac;
+    } cases[] = {
+        {"convert_to('Jefe', 'UTF8')", "what do ya want for nothing?",
+         "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843"},
+        {"decode(repeat('aa', 131), 'hex')", "Test Using Larger Than Block-Size Key - Hash Key First",
+         "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.data);
+        EXPECT_EQ(session.text(std::string("SELECT encode(vorna.hmac_sha256(") + c.key
+                               + ", convert_to($1, 'UTF8')), 'hex')",
+                               {std::string(c.data)}),
+                  c.mac);
+    }
+}
+
 TEST(RolePassword, OnlyTheInstalledPasswordEnablesTheRole)
 {
     TestDatabase db;
     PgSession session(db);
     const std::string password = "K7Q2M9X4ZP1R8T6W3Y5N0B2C4D6FH"; // 29 upper-case letters and digits
+    const std::string challenge = "SELECT desafio, sal, iteracoes FROM vorna.desafio_papel()";
     const std::string check = "SELECT vorna.habilitar_papel($1)";
-
-    session.ok("SELECT vorna.definir_senha_papel(NULL)"); // whatever the test command installed
-    auto before = session.fails(check, {password});
-    EXPECT_EQ(before.sqlstate, "28000");
-    EXPECT_NE(before.message.find("não tem senha definida"), std::string::npos) << before.message;
-
-    session.ok("SELECT vorna.definir_senha_papel($1)", {password});
-    session.ok(check, {password});
-    for (const Param &wrong : std::vector<Param>{"k7q2m9x4zp1r8t6w3y5n0b2c4d6fh", password + " ", "", std::nullopt}) {
-        SCOPED_TRACE(wrong.value_or("(null)"));
-        const auto refused = session.fails(check, {wrong});
+    const auto expectRefused = [](const hostdb::Result &refused) {
         EXPECT_EQ(refused.sqlstate, "28P01");
         EXPECT_NE(refused.message.find("Senha do papel VORNA_USER inválida"), std::string::npos) << refused.message;
+    };
+
+    session.ok("SELECT vorna.definir_senha_papel(NULL)"); // whatever the test command installed
+    for (const std::string &sql : {challenge, std::string("SELECT vorna.habilitar_papel('x')")}) {
+        const auto before = session.fails(sql);
+        EXPECT_EQ(before.sqlstate, "28000");
+        EXPECT_NE(before.message.find("não tem senha definida"), std::string::npos) << before.message;
     }
+
+    session.ok("SELECT vorna.definir_senha_papel($1)", {password});
+    session.ok(check, {answer(password, session.ok(challenge).rows.at(0))});
+    const struct {
+        const char *what;
+        std::function<Param(const std::vector<std::optional<std::string>> &)> reply;
+    } wrongs[] = {
+        {"the password in lower case", [](const auto &c) { return answer("k7q2m9x4zp1r8t6w3y5n0b2c4d6fh", c); }},
+        {"the password and a blank", [&](const auto &c) { return answer(password + " ", c); }},
+        {"an empty password", [](const auto &c) { return answer("", c); }},
+        {"the password itself", [&](const auto &) { return Param(password); }},
+        {"no answer", [](const auto &) { return Param(); }},
+    };
+    for (const auto &wrong : wrongs) {
+        SCOPED_TRACE(wrong.what);
+        expectRefused(session.fails(check, {wrong.reply(session.ok(challenge).rows.at(0))}));
+    }
+
+    // A right answer serves once, only within its minute, only for the last challenge and only
+    // in the process that asked for it.
+    const auto row = session.ok(challenge).rows.at(0);
+    session.ok(check, {answer(password, row)});
+    expectRefused(session.fails(check, {answer(password, row)}));
+
+    const auto first = session.ok(challenge).rows.at(0);
+    session.ok(challenge);
+    expectRefused(session.fails(check, {answer(password, first)}));
+
+    const auto late = session.ok(challenge).rows.at(0);
+    PgSession owner(db);
+    owner.ok("UPDATE vorna.papel_desafio SET criado_em = criado_em - interval '61 seconds'");
+    expectRefused(session.fails(check, {answer(password, late)}));
+
+    const auto others = session.ok(challenge).rows.at(0);
+    expectRefused(owner.fails(check, {answer(password, others)}));
+    session.ok(check, {answer(password, others)});
 
     // Only a salted digest is kept: the same password twice gives two digests.
     const std::string firstDigest = session.text("SELECT resumo FROM vorna.papel_senha");
@@ -308,6 +387,6 @@ TEST(RolePassword, OnlyTheInstalledPasswordEnablesTheRole)
 
     // The check works for any login; changing the password does not.
     session.ok("SET ROLE vorna_user");
-    session.ok(check, {password});
+    session.ok(check, {answer(password, session.ok(challenge).rows.at(0))});
     EXPECT_EQ(session.fails("SELECT vorna.definir_senha_papel('outra')").sqlstate, "42501");
 }

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -182,33 +183,60 @@ INSTANTIATE_TEST_SUITE_P(
                            false, true}),
     [](const ::testing::TestParamInfo<Caso> &info) { return std::string(info.param.nome); });
 
-TEST_F(AccountingSession, MarkerIsCaseSensitiveAnywhereInTheMessage)
+// Only the server's own accounting failure takes the accounting path: the marker in the primary
+// message of an error a routine raised. The marker in what the clerk typed and the server
+// quotes back, in a detail, or in a text the program composed is an ordinary error.
+TEST_F(AccountingSession, OnlyTheServersOwnAccountingFailureTakesTheAccountingPath)
 {
     closeErrorFormWithOk();
+    testDb->exec(R"SQL(
+CREATE FUNCTION public.falha(texto text, detalhe text) RETURNS void LANGUAGE plpgsql AS $$
+BEGIN
+    RAISE EXCEPTION '%', texto USING DETAIL = detalhe;
+END $$;
+CREATE TABLE public.codigo_digitado (codigo text PRIMARY KEY);
+INSERT INTO public.codigo_digitado VALUES ('CTB_ONLINE');
+)SQL");
+    const auto server = [this](const char *sql) { return serverError(QString::fromUtf8(sql)); };
     const struct {
-        const char *mensagem;
+        const char *nome;
+        std::function<void()> falha;
         bool contabil;
     } casos[] = {
-        {"CTB_ONLINE", true},
-        {"Falha na integração: CTB_ONLINE (lote 7)", true},
-        {"Lote 7 rejeitado pelo CTB_ONLINE", true},
-        {"Falha na integração: ctb_online (lote 7)", false},
-        {"Falha na integração: CTB ONLINE (lote 7)", false},
+        {"raised by a routine, marker in the middle", [&] { throw server("select public.contabiliza_lote()"); }, true},
+        {"raised by a routine, marker alone", [&] { throw server("select public.falha('CTB_ONLINE', '')"); }, true},
+        {"raised by a routine, marker at the end",
+         [&] { throw server("select public.falha('Lote 7 rejeitado pelo CTB_ONLINE', '')"); }, true},
+        {"raised by a routine, marker in lower case",
+         [&] { throw server("select public.falha('Falha na integração: ctb_online (lote 7)', '')"); }, false},
+        {"raised by a routine, marker only in the detail",
+         [&] { throw server("select public.falha('Lote 7 rejeitado', 'CTB_ONLINE')"); }, false},
+        {"a typed code the server quotes back as invalid input",
+         [&] { throw server("select cast('CTB_ONLINE' as numeric)"); }, false},
+        {"a typed key the server quotes back in a detail",
+         [&] { throw server("insert into public.codigo_digitado values ('CTB_ONLINE')"); }, false},
+        {"a text the program composed around a typed code",
+         [] { throw std::runtime_error("'CTB_ONLINE' não é um código de pecuarista válido."); }, false},
+        {"a database error the program composed",
+         [] { throw db::DatabaseError(QStringLiteral("Sequence CTB_ONLINE não existe!")); }, false},
     };
     for (const auto &caso : casos) {
-        SCOPED_TRACE(caso.mensagem);
+        SCOPED_TRACE(caso.nome);
         testDb->exec("TRUNCATE public.chamada_contabil");
         spy.shown.clear();
+        form->sMensagemTecnica.clear();
 
-        failingAction(std::runtime_error(caso.mensagem));
+        ui::guarded(caso.falha);
 
         if (caso.contabil) {
             EXPECT_EQ(chamadas(), "grava,zera");
-            EXPECT_TRUE(spy.shown.isEmpty());
+            EXPECT_TRUE(spy.shown.isEmpty()) << spy.shown.join(QLatin1Char(',')).toStdString();
+            EXPECT_TRUE(form->sMensagemTecnica.isEmpty());
         } else {
             EXPECT_EQ(chamadas(), "");
             EXPECT_EQ(spy.shown, QStringList{QStringLiteral("F_Erro")});
-            EXPECT_EQ(form->sMensagemTecnica, QString::fromUtf8(caso.mensagem));
+            EXPECT_TRUE(form->sMensagemTecnica.contains(QStringLiteral("CTB_ONLINE"), Qt::CaseInsensitive))
+                << form->sMensagemTecnica.toStdString();
         }
     }
 }

@@ -347,3 +347,49 @@ TEST_F(DistancesTab, DeletingAsksAndWritesInATransaction)
     EXPECT_FALSE(distances->updatesPending());
     EXPECT_EQ(field("CODIGO_EMPRESA")->asInteger(), 2);
 }
+
+// The register shown without waiting while the host has a transaction open on the connection
+// it lent: deleting a distance works inside it, and only the host ends it.
+TEST_F(DistancesTab, DeletingInsideTheHostsTransactionLeavesItToTheHost)
+{
+    addDistance(1, "5", "5");
+    addDistance(2, "6", "1");
+    testDb->exec("CREATE FUNCTION public.recusa_exclusao() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                 "IF OLD.codigo_empresa = 2 THEN RAISE EXCEPTION 'Distância em uso'; END IF; RETURN OLD; END $$");
+    testDb->exec("CREATE TRIGGER tg_recusa BEFORE DELETE ON vorna_pec.propriedade_rural_distancia FOR EACH ROW "
+                 "EXECUTE FUNCTION public.recusa_exclusao()");
+    tab->abreDistancias();
+    const auto host = [this](const std::string &sql) {
+        PGresult *result = PQexec(handle, sql.c_str());
+        EXPECT_EQ(PQresultStatus(result), PGRES_COMMAND_OK) << sql << ": " << PQresultErrorMessage(result);
+        PQclear(result);
+    };
+    const std::string hostRow = "INSERT INTO vorna_pec.propriedade_rural_distancia VALUES (nextval("
+                                "'vorna_pec.sq_propriedade_rural_distancia'), " + key(propertyId) + ", 3, 7, 7)";
+    const struct {
+        const char *name;
+        int empresa;
+        const char *hostEnds;
+        const char *saved;
+    } cases[] = {
+        {"refused: the host's row is committed by the host", 2, "COMMIT", "1:5.00:5.00 2:6.00:1.00 3:7.00:7.00"},
+        {"deleted: the host's rollback takes both back", 1, "ROLLBACK", "1:5.00:5.00 2:6.00:1.00 3:7.00:7.00"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        host("BEGIN");
+        if (c.hostEnds == std::string("ROLLBACK"))
+            host("DELETE FROM vorna_pec.propriedade_rural_distancia WHERE codigo_empresa = 3");
+        else
+            host(hostRow);
+        ASSERT_TRUE(distances->locate(QStringLiteral("CODIGO_EMPRESA"), c.empresa));
+        dialogs.answerMessage(ui::MsgButton::Yes, QStringLiteral("Deseja excluir registro?"));
+        tab->SpeedButton7->click();
+        EXPECT_EQ(PQtransactionStatus(handle), PQTRANS_INTRANS);
+        host(c.hostEnds);
+        EXPECT_EQ(stored(), c.saved);
+        tab->abreDistancias();
+    }
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.at(0).contains(QStringLiteral("Distância em uso"))) << errors.at(0).toStdString();
+}

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -128,46 +129,78 @@ TEST(Plugin, LoadDriveUnloadAndLoadAgain)
     PQfinish(host);
 }
 
-TEST(Plugin, RefusesAConnectionOfAnotherKind)
-{
-    Plugin plugin;
-    plugin.load();
-    ASSERT_FALSE(HasFatalFailure());
-    const VornaHostConnection oracle{sizeof(VornaHostConnection), "oracle", nullptr};
-    EXPECT_THROW(plugin.dbSync(nullptr, &oracle, nullptr), std::invalid_argument);
-    EXPECT_THROW(plugin.dbSync(nullptr, nullptr, nullptr), std::invalid_argument);
-    plugin.libExit();
-    plugin.unload();
-}
-
-TEST(Plugin, HostsWithoutAQApplication)
+// Nothing leaves a C export: a host written in C (the probe, which catches nothing) sees each
+// failure shown to the user, or written to stderr where nothing can be shown, and the export
+// return; the process ends normally.
+TEST(Plugin, NoFailureLeavesAnExport)
 {
     vorna::test::TestDatabase database;
+    QTemporaryDir emptyConfig;
+    ASSERT_TRUE(emptyConfig.isValid());
     const struct {
-        const char *what;
-        QStringList extra;
-        QStringList expected;
+        const char *scenario;
+        QStringList expected; // the probe's lines; one ending in "…" stands for any line so begun
+        const char *stderrHas;
     } cases[] = {
-        {"no application: the plug-in makes one", {},
-         {QStringLiteral("application gui"), QStringLiteral("registers shown 1"), QStringLiteral("done")}},
-        {"a QCoreApplication only: refused", {QStringLiteral("--core-application")},
-         {QStringLiteral("error O cadastro de propriedades rurais precisa de uma aplicação com interface gráfica "
-                         "(QApplication); o host criou uma aplicação sem interface."),
-          QStringLiteral("done")}},
+        {"register",
+         {QStringLiteral("returned DBSync"), QStringLiteral("application gui"), QStringLiteral("registers shown 1"),
+          QStringLiteral("returned LibExit"), QStringLiteral("done")},
+         ""},
+        {"core-application",
+         {QStringLiteral("returned DBSync"), QStringLiteral("returned LibExit"), QStringLiteral("done")},
+         "propriedaderural: DBSync: O cadastro de propriedades rurais precisa de uma aplicação com interface gráfica"},
+        {"null-connection",
+         {QStringLiteral("shown QMessageBox: DBSync: a conexão do host não foi informada."),
+          QStringLiteral("returned DBSync"), QStringLiteral("returned LibExit"), QStringLiteral("done")},
+         ""},
+        {"other-driver",
+         {QStringLiteral("shown QMessageBox: DBSync: a conexão do host não é uma conexão PostgreSQL."),
+          QStringLiteral("returned DBSync"), QStringLiteral("returned LibExit"), QStringLiteral("done")},
+         ""},
+        {"register-first",
+         {QStringLiteral("shown QMessageBox: Configuração ausente: defina VORNA_ROLE_PASSWORD…"),
+          QStringLiteral("returned Ex_F_PropriedadeRural"), QStringLiteral("registers shown 0"),
+          QStringLiteral("returned LibExit"), QStringLiteral("done")},
+         ""},
+        {"failed-transaction",
+         {QStringLiteral("shown F_Erro: current transaction is aborted…"), QStringLiteral("returned DBSync"),
+          QStringLiteral("returned LibExit"), QStringLiteral("done")},
+         ""},
+        {"lost-connection",
+         {QStringLiteral("returned DBSync"), QStringLiteral("shown F_PropriedadeRural: "),
+          QStringLiteral("returned Ex_F_PropriedadeRural"),
+          QStringLiteral("shown F_Erro: Conexão com o banco de dados perdida.…"),
+          QStringLiteral("returned Ex_F_PropriedadeRural"), QStringLiteral("returned LibExit"),
+          QStringLiteral("done")},
+         ""},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(c.scenario);
         QProcess probe;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // The library's own connection, were it to open one, has a server but no role password.
+        environment.insert(QStringLiteral("VORNA_DB_SERVER"), QString::fromStdString(database.conninfo()));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), emptyConfig.path());
+        environment.remove(QStringLiteral("VORNA_CONFIG"));
+        environment.remove(QStringLiteral("VORNA_ROLE_PASSWORD"));
         probe.setProcessEnvironment(environment);
         probe.start(QStringLiteral(VORNA_TEST_PLUGIN_PROBE),
-                    QStringList{QStringLiteral(VORNA_TEST_PLUGIN), QString::fromStdString(database.conninfo())} + c.extra);
+                    {QStringLiteral(VORNA_TEST_PLUGIN), QString::fromStdString(database.conninfo()),
+                     QString::fromLatin1(c.scenario)});
         ASSERT_TRUE(probe.waitForFinished(60000));
-        EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit) << "the probe crashed";
+        const QString errors = QString::fromUtf8(probe.readAllStandardError());
+        EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit) << "the probe crashed: " << errors.toStdString();
         EXPECT_EQ(probe.exitCode(), 0);
-        const QStringList lines = QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        EXPECT_EQ(lines, c.expected) << probe.readAllStandardError().toStdString();
+        const QStringList lines =
+            QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        bool matches = lines.size() == c.expected.size();
+        for (qsizetype i = 0; matches && i < lines.size(); ++i) {
+            const QString &expected = c.expected[i];
+            matches = expected.endsWith(QChar(0x2026)) ? lines[i].startsWith(expected.chopped(1)) : lines[i] == expected;
+        }
+        EXPECT_TRUE(matches) << lines.join(QLatin1Char('\n')).toStdString() << "\n-- stderr:\n" << errors.toStdString();
+        EXPECT_TRUE(errors.contains(QString::fromUtf8(c.stderrHas))) << errors.toStdString();
     }
 }
 
