@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,7 +28,10 @@ constexpr KeyInfo kKeys[] = {
     {ProtectedSettings::Key::DatabaseServer, "VORNA_DB_SERVER", "database", "server", "[database] server"},
     {ProtectedSettings::Key::DatabaseUser, "VORNA_DB_USER", "database", "user", "[database] user"},
     {ProtectedSettings::Key::DatabasePassword, "VORNA_DB_PASSWORD", "database", "password", "[database] password"},
+    {ProtectedSettings::Key::DocumentMaxMegabytes, "VORNA_DOCUMENT_MAX_MB", "documents", "max_size_mb",
+     "[documents] max_size_mb"},
 };
+static_assert(std::size(kKeys) == ProtectedSettings::KeyCount);
 
 const KeyInfo &info(ProtectedSettings::Key key)
 {
@@ -100,7 +104,7 @@ QString unquote(const QString &value)
 
 // INI text: "[section]" lines, "key = value" lines (the value may be in double quotes),
 // blank lines and comments starting with ';' or '#'. Sections and keys ignore case.
-void parseInto(const QByteArray &content, std::optional<QString> (&values)[4])
+void parseInto(const QByteArray &content, std::optional<QString> (&values)[ProtectedSettings::KeyCount])
 {
     QString section;
     const QStringList lines = QString::fromUtf8(content).split(QLatin1Char('\n'));

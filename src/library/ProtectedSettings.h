@@ -1,7 +1,8 @@
 #pragma once
 // Deployment settings that must never live in the program, a log or an error text: the
 // password of the application role and the server, user and password of a connection that
-// the library opens by itself.
+// the library opens by itself; and the limits an administrator sets for every workstation,
+// kept where the clerk cannot change them: the largest document file stored.
 //
 // They come from the environment or from a protected INI file. The file is the one named by
 // VORNA_CONFIG, else $XDG_CONFIG_HOME/vorna/propriedaderural.conf (~/.config when
@@ -14,6 +15,7 @@
 //   VORNA_DB_SERVER       [database] server
 //   VORNA_DB_USER         [database] user
 //   VORNA_DB_PASSWORD     [database] password
+//   VORNA_DOCUMENT_MAX_MB [documents] max_size_mb
 #include <QString>
 #include <optional>
 #include <stdexcept>
@@ -29,7 +31,8 @@ public:
 
 class ProtectedSettings {
 public:
-    enum class Key { RolePassword, DatabaseServer, DatabaseUser, DatabasePassword };
+    enum class Key { RolePassword, DatabaseServer, DatabaseUser, DatabasePassword, DocumentMaxMegabytes };
+    static constexpr int KeyCount = 5;
 
     // Reads the environment and, when there is one, the protected file. Throws
     // ProtectedSettingsError when the file exists but is not protected or cannot be read, or
@@ -48,7 +51,7 @@ public:
     static const char *fileEntryName(Key key);
 
 private:
-    std::optional<QString> m_values[4];
+    std::optional<QString> m_values[KeyCount];
 };
 
 } // namespace host
