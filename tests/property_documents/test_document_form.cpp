@@ -426,9 +426,10 @@ TEST_F(DocumentForm, AFileThatIsNoStorablePdfIsRefusedBeforeAnythingIsWritten)
             EXPECT_TRUE(field("NOME_ARQUIVO").isNull());
             leaveUnsaved();
         });
-        ASSERT_EQ(errors.size(), 1);
-        EXPECT_TRUE(errors.at(0).contains(QDir::toNativeSeparators(c.path))) << errors.at(0).toStdString();
-        EXPECT_TRUE(errors.at(0).contains(QString::fromUtf8(c.reason))) << errors.at(0).toStdString();
+        EXPECT_EQ(errors.size(), 1);
+        const QString error = errors.value(0);
+        EXPECT_TRUE(error.contains(QDir::toNativeSeparators(c.path))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
         EXPECT_EQ(posts, 0);
         EXPECT_EQ(scalar("SELECT count(*) FROM vorna_pec.propriedade_rural_documentos WHERE id_propriedade_rural = "
                          + propertyKey()),
