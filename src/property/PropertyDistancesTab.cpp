@@ -338,8 +338,12 @@ void PropertyDistancesTab::SpeedButton5Click()
     DBGrid2->setReadOnly(false);
     protegeColunasCalculadas(true);
     db::Query &q = *Q_Propriedade_Rural_Distancia;
-    if (q.isEditing())
+    // The cell being typed in is finished as leaving it would: its text into the field, the
+    // company's name or the total after it.
+    if (q.isEditing()) {
         q.updateRecord();
+        DBGrid2ColExit(DBGrid2->currentColumn());
+    }
     // A new row nothing was typed in yet is the row to add. Any other row in edit (entering
     // the grid puts one there) is finished first: written when it changed, through the rules
     // before post (a refusal leaves it in edit as typed and adds nothing), let go otherwise.

@@ -271,6 +271,15 @@ TEST_F(DistancesTab, AddFinishesTheRowInEditAndStartsAnother)
              setField("DISTANCIA_TERRA", 4.0);
          },
          false, 3, "1:5.00:5.00 2:3.00:4.00"},
+        {"typing in a cell",
+         [&] {
+             tab->SpeedButton5->click();
+             setField("CODIGO_EMPRESA", 2);
+             setField("DISTANCIA_ASFALTO", 3.0);
+             tab->DBGrid2->setCurrentColumn(3);
+             QTest::keyClicks(tab->DBGrid2, QStringLiteral("4"));
+         },
+         false, 3, "1:5.00:5.00 2:3.00:4.00"},
         {"new row untouched", [&] { tab->SpeedButton5->click(); }, false, 2, "1:5.00:5.00"},
         {"new row refused",
          [&] {
@@ -296,6 +305,10 @@ TEST_F(DistancesTab, AddFinishesTheRowInEditAndStartsAnother)
         EXPECT_EQ(stored(), c.stored);
         EXPECT_EQ(field("CODIGO_EMPRESA")->isNull(), !c.refused) << "the new row is empty";
         EXPECT_FALSE(distances->updatesPending());
+        if (QLatin1String(c.name) == QLatin1String("typing in a cell")) {
+            const QVariant total = distances->lookup(QStringLiteral("CODIGO_EMPRESA"), 2, QStringLiteral("DISTANCIA_TOTAL"));
+            EXPECT_EQ(total.toDouble(), 7) << "the total follows the row as it was written";
+        }
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 
