@@ -9,8 +9,8 @@ void setDocumentStatements(db::Query &documents, db::UpdateSql &update)
 {
     // The joins to the two views are inner: a document whose type or
     // subtype has no view row is not listed; the subtype is matched by its code alone. The
-    // file's content (ARQUIVO) is not read with the list: a list of many large files would
-    // come whole over the network at each reload for a name and a number.
+    // columns are named: the file's content (ARQUIVO) stays in the database, or every reload
+    // of the list would bring every stored file over the network.
     documents.setSql(QStringList{
         QStringLiteral("SELECT D.ID_PROPRIEDADE_RURAL_DOCTOS, D.ID_PROPRIEDADE_RURAL, D.DESCRICAO, D.TIPO, D.SUB_TIPO,"),
         QStringLiteral("       D.NUMERO, D.DATA_VALIDADE, D.URL_RETORNO_NICEPLANET, D.ID_INTEGRACAO, D.EXCLUIDO,"),
