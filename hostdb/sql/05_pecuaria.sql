@@ -196,15 +196,17 @@ COMMENT ON CONSTRAINT ck_historico_bloqueio_tipo ON vorna_pec.historico_bloqueio
     IS 'O tipo deve ser B (Bloqueio) ou D (Desbloqueio)';
 
 -- Distances of a property to the plant's companies. The company is not a foreign key:
--- the register lists a distance whose company is unknown with an empty name.
+-- the register lists a distance whose company is unknown with an empty name. Nor is it
+-- required: a distance without company is kept, one per property (as a unique key with one
+-- empty column behaves in the host's database), and counts for no company.
 CREATE TABLE vorna_pec.propriedade_rural_distancia (
     id_propriedade_rural_distancia numeric(15) NOT NULL,
     id_propriedade_rural           numeric(15) NOT NULL,
-    codigo_empresa                 numeric(5) NOT NULL,
+    codigo_empresa                 numeric(5),
     distancia_asfalto              numeric(9, 2),
     distancia_terra                numeric(9, 2),
     CONSTRAINT pk_propriedade_rural_distancia PRIMARY KEY (id_propriedade_rural_distancia),
-    CONSTRAINT uk_propriedade_rural_distancia UNIQUE (id_propriedade_rural, codigo_empresa),
+    CONSTRAINT uk_propriedade_rural_distancia UNIQUE NULLS NOT DISTINCT (id_propriedade_rural, codigo_empresa),
     CONSTRAINT fk_propriedade_rural_distancia_propriedade FOREIGN KEY (id_propriedade_rural)
         REFERENCES vorna_pec.propriedade_rural (id_propriedade_rural),
     CONSTRAINT ck_propriedade_rural_distancia_positiva CHECK (distancia_asfalto >= 0 AND distancia_terra >= 0)

@@ -5,8 +5,8 @@
 #include <QFile>
 #include <QStringList>
 #include <cerrno>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +31,8 @@ constexpr KeyInfo kKeys[] = {
     {ProtectedSettings::Key::LockTimeout, "VORNA_LOCK_TIMEOUT", "database", "lock_timeout", "[database] lock_timeout"},
     {ProtectedSettings::Key::StatementTimeout, "VORNA_STATEMENT_TIMEOUT", "database", "statement_timeout",
      "[database] statement_timeout"},
+    {ProtectedSettings::Key::DocumentMaxMegabytes, "VORNA_DOCUMENT_MAX_MB", "documents", "max_size_mb",
+     "[documents] max_size_mb"},
 };
 static_assert(std::size(kKeys) == std::size_t(ProtectedSettings::kKeyCount));
 

@@ -1,8 +1,9 @@
 #pragma once
 // Deployment settings that must never live in the program, a log or an error text: the
 // password of the application role and the server, user and password of a connection that
-// the library opens by itself; beside them, how long the library's statements may wait for a
-// lock or run before the server cancels them.
+// the library opens by itself; beside them, the limits an administrator sets for every
+// workstation, kept where the clerk cannot change them: how long the library's statements may
+// wait for a lock or run before the server cancels them, and the largest document file stored.
 //
 // They come from the environment or from a protected INI file. The file is the one named by
 // VORNA_CONFIG, else $XDG_CONFIG_HOME/vorna/propriedaderural.conf (~/.config when
@@ -17,6 +18,7 @@
 //   VORNA_DB_PASSWORD     [database] password
 //   VORNA_LOCK_TIMEOUT    [database] lock_timeout       seconds (default 5; 0: no limit)
 //   VORNA_STATEMENT_TIMEOUT [database] statement_timeout seconds (default 30; 0: no limit)
+//   VORNA_DOCUMENT_MAX_MB [documents] max_size_mb
 #include <QString>
 #include <optional>
 #include <stdexcept>
@@ -32,8 +34,16 @@ public:
 
 class ProtectedSettings {
 public:
-    enum class Key { RolePassword, DatabaseServer, DatabaseUser, DatabasePassword, LockTimeout, StatementTimeout };
-    static constexpr int kKeyCount = 6;
+    enum class Key {
+        RolePassword,
+        DatabaseServer,
+        DatabaseUser,
+        DatabasePassword,
+        LockTimeout,
+        StatementTimeout,
+        DocumentMaxMegabytes
+    };
+    static constexpr int kKeyCount = 7;
 
     // Reads the environment and, when there is one, the protected file. Throws
     // ProtectedSettingsError when the file exists but is not protected or cannot be read, or

@@ -8,9 +8,13 @@ namespace property {
 void setDocumentStatements(db::Query &documents, db::UpdateSql &update)
 {
     // The joins to the two views are inner: a document whose type or
-    // subtype has no view row is not listed; the subtype is matched by its code alone.
+    // subtype has no view row is not listed; the subtype is matched by its code alone. The
+    // columns are named: the file's content (ARQUIVO) stays in the database, or every reload
+    // of the list would bring every stored file over the network.
     documents.setSql(QStringList{
-        QStringLiteral("SELECT D.*,"),
+        QStringLiteral("SELECT D.ID_PROPRIEDADE_RURAL_DOCTOS, D.ID_PROPRIEDADE_RURAL, D.DESCRICAO, D.TIPO, D.SUB_TIPO,"),
+        QStringLiteral("       D.NUMERO, D.DATA_VALIDADE, D.URL_RETORNO_NICEPLANET, D.ID_INTEGRACAO, D.EXCLUIDO,"),
+        QStringLiteral("       D.NOME_ARQUIVO,"),
         QStringLiteral("       V.CODIGO || ' - ' || V.DESCRICAO DESCRICAO_TIPO,"),
         QStringLiteral("       VS.CODIGO || ' - ' || VS.DESCRICAO DESCRICAO_SUBTIPO"),
         QStringLiteral("  FROM VORNA_PEC.PROPRIEDADE_RURAL_DOCUMENTOS D,"),

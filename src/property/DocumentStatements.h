@@ -1,7 +1,7 @@
 #pragma once
 // The statements of a property's documents: the list (types and subtypes described, deleted
-// documents left out) and its insert, update and delete. The file columns are written only by
-// the document form's own statement.
+// documents left out, the file's name without its content) and its insert, update and delete.
+// The file columns are written only by the document form's own statement.
 namespace db {
 class Query;
 class UpdateSql;

@@ -320,6 +320,7 @@ void PropertyDistancesTab::aplicaDistancias(bool exclusao)
         throw;
     }
     q.commitUpdates();
+    ++m_gravacoes;
 }
 
 // Grid and buttons --------------------------------------------------------------------------
@@ -336,9 +337,20 @@ void PropertyDistancesTab::SpeedButton5Click()
 {
     DBGrid2->setReadOnly(false);
     protegeColunasCalculadas(true);
-    if (Q_Propriedade_Rural_Distancia->isEditing())
-        return;
-    Q_Propriedade_Rural_Distancia->insert();
+    db::Query &q = *Q_Propriedade_Rural_Distancia;
+    // The cell being typed in is finished as leaving it would: its text into the field, the
+    // company's name or the total after it.
+    if (q.isEditing()) {
+        q.updateRecord();
+        DBGrid2ColExit(DBGrid2->currentColumn());
+    }
+    // A new row nothing was typed in yet is the row to add. Any other row in edit (entering
+    // the grid puts one there) is finished first: written when it changed, through the rules
+    // before post (a refusal leaves it in edit as typed and adds nothing), let go otherwise.
+    const bool linhaNovaVazia = q.state() == db::DataSetState::Insert && q.fieldByName(kCodigoEmpresa)->isNull()
+                                && q.fieldByName(kAsfalto)->isNull() && q.fieldByName(kTerra)->isNull();
+    if (!linhaNovaVazia)
+        q.insert();
     DBGrid2->setFocus(Qt::OtherFocusReason);
     DBGrid2->setCurrentColumn(0);
 }

@@ -48,6 +48,9 @@ public:
     void postaDistanciaEmEdicao();
     // Reopens the distances and tells whether the property has none.
     bool semDistancias();
+    // Counts the distance changes written to the database: whoever shows a figure derived
+    // from them (the list's distance of each property) compares it before and after.
+    quint64 gravacoes() const { return m_gravacoes; }
 
     void Q_Propriedade_Rural_DistanciaBeforeOpen(db::DataSet &dataSet);
     void Q_Propriedade_Rural_DistanciaAfterInsert(db::DataSet &dataSet);
@@ -78,4 +81,5 @@ private:
     QString campoDaColuna(int column) const;
 
     TF_DetailGrid5 &m_recordForm;
+    quint64 m_gravacoes = 0;
 };

@@ -6,6 +6,7 @@
 #include "db/Query.h"
 #include "db/UpdateSql.h"
 #include "library/Rotinas.h"
+#include "property/PropertyDistancesTab.h"
 #include "property/PropertyListStatements.h"
 #include "property/TF_PropriedadeRuralDetalhe.h"
 #include "property/TF_RPropriedadeRural.h"
@@ -619,6 +620,7 @@ void TF_PropriedadeRural::B_NovoClick(QObject *Sender)
         mensagem(QStringLiteral("É necessário selecionar o Pecuarista !"), ui::MsgType::Error);
         return;
     }
+    const quint64 distancias = F_PropriedadeRuralDetalhe->Distancias->gravacoes();
     try {
         if (Sender == B_Novo) {
             F_PropriedadeRuralDetalhe->NovoRegistro(*MainTable);
@@ -630,12 +632,26 @@ void TF_PropriedadeRural::B_NovoClick(QObject *Sender)
         } else if (Sender == B_Exclui) {
             F_PropriedadeRuralDetalhe->ExcluiRegistro(*MainTable, true, ui::MsgButton::No);
         }
+        if (F_PropriedadeRuralDetalhe->Distancias->gravacoes() != distancias)
+            releLista();
     } catch (...) {
         // A new row whose defaults could not be set (no key) is not kept.
         if (MainTable->state() == db::DataSetState::Insert)
             MainTable->cancel();
         throw;
     }
+}
+
+void TF_PropriedadeRural::releLista()
+{
+    // Only a list at rest: a row in edit or changes not yet written stay as they are.
+    if (!MainTable->active() || MainTable->isEditing() || MainTable->updatesPending())
+        return;
+    const QVariant id = MainTable->isEmpty() ? QVariant()
+                                             : MainTable->fieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL"))->value();
+    MainTable->refresh();
+    if (!id.isNull())
+        MainTable->locate(QStringLiteral("ID_PROPRIEDADE_RURAL"), id);
 }
 
 void TF_PropriedadeRural::B_PrintClick()

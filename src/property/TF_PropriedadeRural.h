@@ -125,6 +125,9 @@ private:
     // The record form's first tab forward and `field` focused, when the form is there.
     void mostraCampoDoRegistro(QWidget *field);
     void focusChanged(QWidget *old, QWidget *now);
+    // Reads the list again, on the same property, so that the distance the server sums for
+    // each property follows what the record form wrote.
+    void releLista();
 
     // The code in Edit1 is an active rancher, confirmed by leaving the field.
     bool m_pecuaristaConfirmado = false;

@@ -5,6 +5,7 @@
 #include "db/Field.h"
 #include "db/Query.h"
 #include "library/Rotinas.h"
+#include "property/DocumentFile.h"
 #include "ui/ActionGuard.h"
 #include "ui/WaitCursor.h"
 #include "ui/data/DBDateEdit.h"
@@ -12,7 +13,6 @@
 #include "ui/data/DBLookupComboBox.h"
 #include "ui/data/DBText.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -276,6 +276,12 @@ void TF_PropriedadeRuralDetalheDocumentos::btnArquivoClick()
     if (caminho.trimmed().isEmpty() || !QFileInfo::exists(caminho))
         return;
 
+    ui::WaitCursor wait;
+    // The file is checked and read before anything is written: a refused file leaves the
+    // document as it was.
+    const QByteArray conteudo = property::readDocumentFile(caminho, property::documentSizeLimit());
+    const QString nome = QFileInfo(caminho).fileName();
+
     db::Query &doc = documento();
     // The row must exist in the database before its file is written to it: the record form
     // writes every post of its document list at once.
@@ -283,18 +289,6 @@ void TF_PropriedadeRuralDetalheDocumentos::btnArquivoClick()
         doc.post();
         doc.edit();
     }
-
-    ui::WaitCursor wait;
-    QFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::ReadOnly))
-        throw db::DatabaseError(
-            QStringLiteral("Não foi possível ler o arquivo '%1': %2").arg(caminho, arquivo.errorString()));
-    const QByteArray conteudo = arquivo.readAll();
-    if (arquivo.error() != QFileDevice::NoError)
-        throw db::DatabaseError(
-            QStringLiteral("Não foi possível ler o arquivo '%1': %2").arg(caminho, arquivo.errorString()));
-    arquivo.close();
-    const QString nome = QFileInfo(caminho).fileName();
 
     db::Query gravaArquivo;
     gravaArquivo.setSql(QStringList{
@@ -304,7 +298,7 @@ void TF_PropriedadeRuralDetalheDocumentos::btnArquivoClick()
     });
     gravaArquivo.paramByName(QStringLiteral("ID_PROPRIEDADE_RURAL_DOCTOS"))
         .setAsFloat(doc.fieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL_DOCTOS"))->asFloat());
-    gravaArquivo.paramByName(QStringLiteral("ARQUIVO")).setAsBlob(conteudo.isNull() ? QByteArray("") : conteudo);
+    gravaArquivo.paramByName(QStringLiteral("ARQUIVO")).setAsBlob(conteudo);
     gravaArquivo.paramByName(QStringLiteral("NOME_ARQUIVO")).setAsString(nome);
     gravaArquivo.execSql();
 

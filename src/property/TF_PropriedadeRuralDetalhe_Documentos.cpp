@@ -25,6 +25,10 @@ void TF_PropriedadeRuralDetalhe::abreDocumentos()
 
 void TF_PropriedadeRuralDetalhe::editaDocumento(bool novo)
 {
+    // On an empty list there is no document to change: changing starts a new one, as
+    // including does.
+    if (!Q_Documentos->active() || Q_Documentos->isEmpty())
+        novo = true;
     db::Query &row = propriedade();
     const bool propriedadeNova =
         row.state() == db::DataSetState::Insert || row.updateStatus() == db::UpdateStatus::Inserted;

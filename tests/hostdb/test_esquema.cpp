@@ -135,6 +135,39 @@ TEST(Constraints, RowsNameOnlyExistingRows)
               "23505");
 }
 
+// A distance without company is kept, once per property, and counts for no company: the
+// distance function and the list's sum see only the company's own row.
+TEST(Constraints, ADistanceWithoutCompanyIsKeptOncePerProperty)
+{
+    TestDatabase db;
+    PgSession session(db);
+    session.ok(newProperty);
+    const std::string insert = "INSERT INTO vorna_pec.propriedade_rural_distancia (id_propriedade_rural_distancia, "
+                               "id_propriedade_rural, codigo_empresa, distancia_asfalto, distancia_terra) VALUES ";
+    struct Case {
+        const char *values;
+        const char *sqlstate; // "" when accepted
+    } cases[] = {
+        {"(900001, 900001, NULL, 7, 3)", ""},
+        {"(900002, 900001, NULL, 1, 1)", "23505"},
+        {"(900003, 900001, 1, 10, 2)", ""},
+        {"(900004, 900001, 1, 4, 4)", "23505"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.values);
+        const auto result = session.run(insert + c.values);
+        EXPECT_EQ(result.sqlstate, c.sqlstate) << result.message;
+    }
+    // The list's sum for a company: paved plus dirt road.
+    const auto sum = [&](const std::string &empresa) {
+        const std::string f = "pkg_propriedade_rural_distanc.distancia_propriedade_rural(900001, " + empresa;
+        return session.text("SELECT " + f + ", 'A') + " + f + ", 'T')");
+    };
+    EXPECT_EQ(sum("1"), "12.00");
+    EXPECT_EQ(sum("2"), "0");
+    EXPECT_EQ(sum("NULL"), "0");
+}
+
 TEST(ApplicationRole, ReadsTheHostWritesTheRegisterAndNothingMore)
 {
     TestDatabase db;

@@ -1,6 +1,6 @@
 // The record form's document tab: deleting keeps what the monitoring service knows, a new
-// document is written at once (a new property saved first), and the service's link opens in
-// the browser with a single click, web addresses only.
+// document is written at once (a new property saved first, also when "Altera Item" starts it),
+// and the service's link opens in the browser with a single click, web addresses only.
 #include "DetailFixture.h"
 
 #include "property/TF_PropriedadeRuralDetalheDocumentos.h"
@@ -127,14 +127,19 @@ TEST_F(DocumentTest, NewDocumentIsWrittenAtOnceAndListed)
 
 // A property never saved reaches the database, through the list's validation, before its
 // first document: refused without a district (the document form does not open, the row stays
-// in edit), accepted once it has one, and the document is written against it.
-TEST_F(DocumentTest, NewPropertyIsSavedBeforeItsFirstDocument)
+// in edit), accepted once it has one, and the document is written against it. On the empty
+// list of a new property "Altera Item" does what "Incluir arquivo" does.
+class NewPropertyDocument : public DocumentTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(NewPropertyDocument, IsWrittenAfterThePropertyIsSaved)
 {
     ScriptedDialogs dialogs;
     dialogs.answerMessage(ui::MsgButton::OK, QStringLiteral("É necessário informar o bairro da propriedade Rural!"));
     escolhePecuarista(kPecuarista);
     naFicha(0, [&] {
         TF_PropriedadeRuralDetalheDocumentos *documento = form->F_PropriedadeRuralDetalheDocumentos;
+        auto *botao = form->findChild<QToolButton *>(QString::fromLatin1(GetParam()));
+        ASSERT_NE(botao, nullptr);
         preencheDadosGerais(QStringLiteral("fazenda dos papeis"));
         digita(form->DBEdit8, QString());
         QTest::keyClick(form->DBEdit8, Qt::Key_Delete);
@@ -147,7 +152,7 @@ TEST_F(DocumentTest, NewPropertyIsSavedBeforeItsFirstDocument)
                 documento->reject();
             }
         });
-        form->btnInserirDocumento->click();
+        botao->click();
         QApplication::processEvents();
         EXPECT_FALSE(aberto) << "the document form opened on a refused property";
         EXPECT_EQ(list->MainTable->state(), db::DataSetState::Insert);
@@ -170,7 +175,7 @@ TEST_F(DocumentTest, NewPropertyIsSavedBeforeItsFirstDocument)
                 documento->reject();
             }
         });
-        form->btnInserirDocumento->click();
+        botao->click();
         EXPECT_TRUE(aberto);
         EXPECT_TRUE(form->Q_Documentos->locate(QStringLiteral("DESCRICAO"), QStringLiteral("Escritura")));
         EXPECT_TRUE(list->MainTable->isEditing());
@@ -183,6 +188,9 @@ TEST_F(DocumentTest, NewPropertyIsSavedBeforeItsFirstDocument)
                      "WHERE d.descricao = 'Escritura' AND p.descricao = 'FAZENDA DOS PAPEIS'"),
               "1|1|0");
 }
+
+INSTANTIATE_TEST_SUITE_P(Documents, NewPropertyDocument,
+                         ::testing::Values("btnInserirDocumento", "btnAlterarDocumentos"));
 
 // Receives the addresses the desktop would open.
 class UrlCatcher : public QObject {

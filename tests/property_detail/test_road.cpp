@@ -1,6 +1,7 @@
 // The road of a new property, typed through the widgets: the rancher by code in the list, a
 // new row, the fields, the postal code completed from the local tables, the first distance
-// (which saves the property) and "&Grava"; and the tool bar's refusal without a distance.
+// (which saves the property) and "&Grava", the list showing its distance; and the tool bar's
+// refusal without a distance.
 #include "DetailFixture.h"
 
 #include "property/PropertyDistancesTab.h"
@@ -72,6 +73,9 @@ TEST_F(RoadTest, NewPropertyIsStoredOnceWithItsDistanceAndDefaults)
                      "(SELECT id_propriedade_rural" + where + ")"),
               "1|10.00|5.00");
     EXPECT_EQ(scalar("SELECT count(*) FROM vorna_pec.propriedade_rural"), "41");
+    // The list shows the new property with the distance the server sums for it.
+    EXPECT_EQ(field("Nome"), QStringLiteral("FAZENDA DO CAMINHO"));
+    EXPECT_EQ(list->MainTable->fieldByName(QStringLiteral("Distancia KM"))->asFloat(), 15);
 }
 
 TEST_F(RoadTest, NewPropertyIsNotSavedThroughTheToolBarWithoutADistance)

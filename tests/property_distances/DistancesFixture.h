@@ -124,11 +124,13 @@ protected:
                      + ", " + asfalto + ", " + terra + ")");
     }
 
-    // The property's distances as stored: "empresa:asfalto:terra" by company.
+    // The property's distances as stored: "empresa:asfalto:terra" by company ("-" for none,
+    // the distance without company last).
     std::string stored(double property = 0) const
     {
-        return testDb->scalar("SELECT string_agg(codigo_empresa || ':' || coalesce(distancia_asfalto::text, '-') || ':' "
-                              "|| coalesce(distancia_terra::text, '-'), ' ' ORDER BY codigo_empresa) FROM "
+        return testDb->scalar("SELECT string_agg(coalesce(codigo_empresa::text, '-') || ':' || "
+                              "coalesce(distancia_asfalto::text, '-') || ':' || coalesce(distancia_terra::text, '-'), ' ' "
+                              "ORDER BY codigo_empresa) FROM "
                               "vorna_pec.propriedade_rural_distancia WHERE id_propriedade_rural = "
                               + key(property ? property : propertyId));
     }

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
@@ -190,13 +191,16 @@ TEST_F(DistancesTab, LeavingACellFillsTheCompanyNameAndTheTotal)
     EXPECT_TRUE(field("RAZAO_SOCIAL")->readOnly());
     EXPECT_TRUE(field("DISTANCIA_TOTAL")->readOnly());
 
-    // Without a company but with both distances the tab lets the row through to the table,
-    // which requires a company: the refusal is reported and the row comes back in edit.
+    // Without a company but with both distances the row is written, its company name empty.
     setField("DISTANCIA_ASFALTO", 1.0);
     ui::guarded([&] { tab->postaDistanciaEmEdicao(); });
-    EXPECT_EQ(errors.size(), 1);
-    EXPECT_EQ(distances->state(), db::DataSetState::Insert);
-    EXPECT_EQ(field("DISTANCIA_TERRA")->asFloat(), 2.5);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(distances->state(), db::DataSetState::Browse);
+    EXPECT_EQ(stored(), "-:1.00:2.50");
+    tab->abreDistancias();
+    EXPECT_TRUE(field("CODIGO_EMPRESA")->isNull());
+    EXPECT_EQ(field("RAZAO_SOCIAL")->asString(), QString());
+    EXPECT_EQ(field("DISTANCIA_TOTAL")->asFloat(), 3.5);
 }
 
 TEST_F(DistancesTab, TypingInTheGrid)
@@ -226,6 +230,96 @@ TEST_F(DistancesTab, TypingInTheGrid)
     EXPECT_EQ(distances->state(), db::DataSetState::Insert);
     EXPECT_EQ(properties->state(), db::DataSetState::Browse);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    recordForm->hide();
+}
+
+// "+" with a row in edit (entering the grid puts one there) finishes that row and starts
+// another, so that a second company's distance can be added; an untouched new row is the row
+// to add, and a refused one stays as typed.
+TEST_F(DistancesTab, AddFinishesTheRowInEditAndStartsAnother)
+{
+    // Another control of the form, for the focus to come into the grid from.
+    auto *outro = new QLineEdit(recordForm->clientArea());
+    recordForm->clientArea()->layout()->addWidget(outro);
+    showForm();
+    struct Case {
+        const char *name;
+        std::function<void()> start;
+        bool refused;
+        int rows;           // rows in the grid afterwards
+        const char *stored;
+    };
+    const Case cases[] = {
+        {"entered the grid",
+         [&] {
+             outro->setFocus(Qt::TabFocusReason);
+             tab->DBGrid2->setFocus(Qt::TabFocusReason);
+             ASSERT_EQ(distances->state(), db::DataSetState::Edit);
+         },
+         false, 2, "1:5.00:5.00"},
+        {"changed a row",
+         [&] {
+             distances->edit();
+             setField("DISTANCIA_TERRA", 7.0);
+         },
+         false, 2, "1:5.00:7.00"},
+        {"typed a new row",
+         [&] {
+             tab->SpeedButton5->click();
+             setField("CODIGO_EMPRESA", 2);
+             setField("DISTANCIA_ASFALTO", 3.0);
+             setField("DISTANCIA_TERRA", 4.0);
+         },
+         false, 3, "1:5.00:5.00 2:3.00:4.00"},
+        {"typing in a cell",
+         [&] {
+             tab->SpeedButton5->click();
+             setField("CODIGO_EMPRESA", 2);
+             setField("DISTANCIA_ASFALTO", 3.0);
+             tab->DBGrid2->setCurrentColumn(3);
+             QTest::keyClicks(tab->DBGrid2, QStringLiteral("4"));
+         },
+         false, 3, "1:5.00:5.00 2:3.00:4.00"},
+        {"new row untouched", [&] { tab->SpeedButton5->click(); }, false, 2, "1:5.00:5.00"},
+        {"new row refused",
+         [&] {
+             tab->SpeedButton5->click();
+             setField("CODIGO_EMPRESA", 2);
+             setField("DISTANCIA_ASFALTO", 3.0);
+         },
+         true, 2, "1:5.00:5.00"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (distances->isEditing())
+            distances->cancel();
+        testDb->exec("DELETE FROM vorna_pec.propriedade_rural_distancia");
+        addDistance(1, "5", "5");
+        tab->abreDistancias();
+        c.start();
+        if (c.refused)
+            dialogs.answerMessage(ui::MsgButton::OK, QStringLiteral("Informe a distância corretamente! "));
+        tab->SpeedButton5->click();
+        EXPECT_EQ(distances->state(), db::DataSetState::Insert);
+        EXPECT_EQ(distances->fetchedCount(), c.rows);
+        EXPECT_EQ(stored(), c.stored);
+        EXPECT_EQ(field("CODIGO_EMPRESA")->isNull(), !c.refused) << "the new row is empty";
+        EXPECT_FALSE(distances->updatesPending());
+        if (QLatin1String(c.name) == QLatin1String("typing in a cell")) {
+            const QVariant total = distances->lookup(QStringLiteral("CODIGO_EMPRESA"), 2, QStringLiteral("DISTANCIA_TOTAL"));
+            EXPECT_EQ(total.toDouble(), 7) << "the total follows the row as it was written";
+        }
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+
+    // The second company's distance is written beside the first.
+    distances->cancel();
+    tab->SpeedButton5->click();
+    setField("CODIGO_EMPRESA", 3);
+    setField("DISTANCIA_ASFALTO", 8.0);
+    setField("DISTANCIA_TERRA", 1.0);
+    tab->postaDistanciaEmEdicao();
+    EXPECT_EQ(stored(), "1:5.00:5.00 3:8.00:1.00");
     recordForm->hide();
 }
 

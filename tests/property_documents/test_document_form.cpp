@@ -6,6 +6,8 @@
 #include "db/DataSource.h"
 #include "db/Field.h"
 #include "forms/TF_DetailGrid5.h"
+#include "library/ProtectedSettings.h"
+#include "property/DocumentFile.h"
 #include "property/DocumentFileDialog.h"
 #include "property/TF_PropriedadeRuralDetalheDocumentos.h"
 #include "ui/ToolBarStyle.h"
@@ -23,6 +25,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -112,6 +125,73 @@ QByteArray pdfOf(int size)
     bytes.append("\n%%EOF");
     return bytes;
 }
+
+// Opens the pipe for writing, and closes it at once, whenever a reader waits on it, until it is
+// destroyed.
+class FifoRelease {
+public:
+    explicit FifoRelease(const QString &path)
+        : m_path(QFile::encodeName(path))
+        , m_thread([this] {
+            std::unique_lock lock(m_mutex);
+            while (!m_done) {
+                const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0)
+                    ::close(fd);
+                m_wake.wait_for(lock, std::chrono::milliseconds(200));
+            }
+        })
+    {
+    }
+    ~FifoRelease()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+
+private:
+    QByteArray m_path;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
+// Environment variables of one test, put back as they were afterwards.
+class Environment {
+public:
+    ~Environment()
+    {
+        for (const auto &[name, value] : m_saved) {
+            if (value)
+                qputenv(name.c_str(), *value);
+            else
+                qunsetenv(name.c_str());
+        }
+    }
+    void set(const char *name, const QByteArray &value)
+    {
+        remember(name);
+        qputenv(name, value);
+    }
+    void unset(const char *name)
+    {
+        remember(name);
+        qunsetenv(name);
+    }
+
+private:
+    void remember(const char *name)
+    {
+        if (m_saved.count(name) == 0)
+            m_saved[name] = qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name)) : std::nullopt;
+    }
+    std::map<std::string, std::optional<QByteArray>> m_saved;
+};
 
 } // namespace
 
@@ -244,7 +324,10 @@ TEST_F(DocumentForm, AChosenPdfIsStoredWholeAfterTheNewRowIsWritten)
     const QByteArray pdf = pdfOf(5 * 1024 * 1024);
     const QString path = writeFile(QStringLiteral("laudo técnico.pdf"), pdf);
     const QString other = writeFile(QStringLiteral("outro.pdf"), QByteArray("%PDF-1.7\n\0\1\2%%EOF", 17));
-    dialogs.answerOpenFile(path).answerOpenFile(other);
+    // A link is followed to the file it names, and stored under its own name.
+    const QString link = folder.filePath(QStringLiteral("atalho.pdf"));
+    ASSERT_TRUE(QFile::link(other, link));
+    dialogs.answerOpenFile(path).answerOpenFile(link);
     std::string fileAtFirstPost = "(not posted)";
     onPost = [&] {
         if (posts == 1)
@@ -275,7 +358,7 @@ TEST_F(DocumentForm, AChosenPdfIsStoredWholeAfterTheNewRowIsWritten)
     EXPECT_EQ(stored.size(), pdf.size());
     EXPECT_TRUE(stored == pdf) << "the file read back differs";
 
-    // Another file replaces content and name.
+    // Another file, through a link, replaces content and name.
     openDocuments();
     whileModal(form.get(), [&] { form->AlteraRegistro(*documents); }, [&] {
         form->btnArquivo->click();
@@ -285,7 +368,7 @@ TEST_F(DocumentForm, AChosenPdfIsStoredWholeAfterTheNewRowIsWritten)
     EXPECT_EQ(storedFile(id), QByteArray("%PDF-1.7\n\0\1\2%%EOF", 17));
     EXPECT_EQ(scalar("SELECT nome_arquivo FROM vorna_pec.propriedade_rural_documentos WHERE "
                      "id_propriedade_rural_doctos = " + id),
-              "outro.pdf");
+              "atalho.pdf");
 }
 
 TEST_F(DocumentForm, NoFileChosenChangesNothing)
@@ -304,23 +387,83 @@ TEST_F(DocumentForm, NoFileChosenChangesNothing)
     }
 }
 
-TEST_F(DocumentForm, AFileThatCannotBeReadEndsInAnErrorWithTheRowInEdit)
+// Only a regular file that begins as a PDF does and is within the limit is read; anything else
+// is refused before a thing is written, with a message naming the file and the reason. A pipe
+// or a device is never waited on nor read.
+TEST_F(DocumentForm, AFileThatIsNoStorablePdfIsRefusedBeforeAnythingIsWritten)
 {
-    // A folder named like a PDF exists but cannot be read as a file.
-    const QString path = folder.filePath(QStringLiteral("pasta.pdf"));
-    ASSERT_TRUE(QDir().mkpath(path));
-    dialogs.answerOpenFile(path);
-    std::string id;
-    whileModal(form.get(), [&] { form->NovoRegistro(*documents); }, [&] {
-        form->btnArquivo->click();
-        id = keyOfCurrent();
-        EXPECT_EQ(documents->state(), db::DataSetState::Edit);
-        EXPECT_TRUE(field("NOME_ARQUIVO").isNull());
-        form->B_Sair->click();
-    });
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors.at(0).startsWith(QStringLiteral("Não foi possível ler o arquivo"))) << errors.at(0).toStdString();
-    EXPECT_EQ(scalar("SELECT coalesce(nome_arquivo, '-') || '|' || (arquivo IS NULL) FROM "
-                     "vorna_pec.propriedade_rural_documentos WHERE id_propriedade_rural_doctos = " + id),
-              "-|true");
+    const QString pasta = folder.filePath(QStringLiteral("pasta.pdf"));
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    const QString fila = folder.filePath(QStringLiteral("fila.pdf"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fila).constData(), 0600), 0);
+    const QString zero = folder.filePath(QStringLiteral("zero.pdf"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    // Over the default limit of 20 MB by one byte, without taking the disk space.
+    const QString grande = writeFile(QStringLiteral("grande.pdf"), pdfOf(64));
+    ASSERT_TRUE(QFile::resize(grande, 20 * 1024 * 1024 + 1));
+    struct Case {
+        QString path;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {pasta, "é uma pasta"},
+        {writeFile(QStringLiteral("vazio.pdf"), QByteArray()), "está vazio"},
+        {writeFile(QStringLiteral("script.pdf"), QByteArray("#!/bin/sh\nrm -rf \"$HOME\"\n")), "não é de um PDF"},
+        {fila, "é um pipe"},
+        {zero, "é um dispositivo"},
+        {grande, "tem 20,1 MB, mais que o limite de 20 MB"},
+    };
+    // A reader blocked on the pipe would wait for ever: a writer lets it go, so that the
+    // test fails instead of hanging.
+    FifoRelease release(fila);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reason);
+        errors.clear();
+        dialogs.answerOpenFile(c.path);
+        whileModal(form.get(), [&] { form->NovoRegistro(*documents); }, [&] {
+            form->btnArquivo->click();
+            EXPECT_EQ(documents->state(), db::DataSetState::Insert);
+            EXPECT_TRUE(field("NOME_ARQUIVO").isNull());
+            leaveUnsaved();
+        });
+        EXPECT_EQ(errors.size(), 1);
+        const QString error = errors.value(0);
+        EXPECT_TRUE(error.contains(QDir::toNativeSeparators(c.path))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.reason))) << error.toStdString();
+        EXPECT_EQ(posts, 0);
+        EXPECT_EQ(scalar("SELECT count(*) FROM vorna_pec.propriedade_rural_documentos WHERE id_propriedade_rural = "
+                         + propertyKey()),
+                  "0");
+    }
+}
+
+TEST(DocumentSizeLimit, IsTheProtectedSettingInWholeMegabytes)
+{
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    Environment environment;
+    environment.set("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    environment.unset("VORNA_CONFIG");
+    struct Case {
+        const char *setting; // nullptr: not set
+        qint64 megabytes;    // 0: refused
+    };
+    for (const Case &c : {Case{nullptr, 20}, Case{"1", 1}, Case{" 300 ", 300}, Case{"1024", 1024}, Case{"0", 0},
+                          Case{"1025", 0}, Case{"-5", 0}, Case{"20MB", 0}, Case{"", 0}}) {
+        SCOPED_TRACE(c.setting ? c.setting : "(not set)");
+        if (c.setting)
+            environment.set("VORNA_DOCUMENT_MAX_MB", c.setting);
+        else
+            environment.unset("VORNA_DOCUMENT_MAX_MB");
+        if (c.megabytes) {
+            EXPECT_EQ(property::documentSizeLimit(), c.megabytes * 1024 * 1024);
+            continue;
+        }
+        try {
+            property::documentSizeLimit();
+            ADD_FAILURE() << "accepted";
+        } catch (const host::ProtectedSettingsError &e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("VORNA_DOCUMENT_MAX_MB"))) << e.what();
+        }
+    }
 }

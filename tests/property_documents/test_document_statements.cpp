@@ -1,5 +1,6 @@
-// The document list of a property and its write set: what is listed, how types and
-// subtypes are described, and the insert, update and delete by the old key.
+// The document list of a property and its write set: what is listed (the file's name, not its
+// content), how types and subtypes are described, and the insert, update and delete by the old
+// key.
 #include "DocumentsFixture.h"
 
 #include "db/Field.h"
@@ -48,6 +49,24 @@ TEST_F(DocumentsDb, ListsOnlyDocumentsWithKnownTypeAndSubtypeNotDeleted)
     ASSERT_TRUE(documents->locate(QStringLiteral("DESCRICAO"), expected.first()));
     EXPECT_EQ(text(*documents, "DESCRICAO_TIPO"), QStringLiteral("1 - Cadastro Ambiental Rural (CAR)"));
     EXPECT_EQ(text(*documents, "DESCRICAO_SUBTIPO"), QStringLiteral("2 - Demonstrativo do CAR"));
+}
+
+TEST_F(DocumentsDb, TheListReadsTheFilesNameNotItsContent)
+{
+    const std::string id = addDocument("1", "2");
+    testDb->exec("UPDATE vorna_pec.propriedade_rural_documentos SET arquivo = convert_to(repeat('%PDF-1.4 ', 100000), "
+                 "'UTF8'), nome_arquivo = 'recibo.pdf' WHERE id_propriedade_rural_doctos = " + id);
+    openDocuments();
+    QStringList fields;
+    for (const QString &name : documents->fieldNames())
+        fields << name.toUpper();
+    EXPECT_EQ(fields, (QStringList{QStringLiteral("ID_PROPRIEDADE_RURAL_DOCTOS"), QStringLiteral("ID_PROPRIEDADE_RURAL"),
+                                   QStringLiteral("DESCRICAO"), QStringLiteral("TIPO"), QStringLiteral("SUB_TIPO"),
+                                   QStringLiteral("NUMERO"), QStringLiteral("DATA_VALIDADE"),
+                                   QStringLiteral("URL_RETORNO_NICEPLANET"), QStringLiteral("ID_INTEGRACAO"),
+                                   QStringLiteral("EXCLUIDO"), QStringLiteral("NOME_ARQUIVO"),
+                                   QStringLiteral("DESCRICAO_TIPO"), QStringLiteral("DESCRICAO_SUBTIPO")}));
+    EXPECT_EQ(text(*documents, "NOME_ARQUIVO"), QStringLiteral("recibo.pdf"));
 }
 
 TEST_F(DocumentsDb, InsertUpdateAndDeleteWriteTheRowByItsKey)

@@ -61,7 +61,21 @@ DBGrid::~DBGrid() = default;
 
 void DBGrid::setDataSource(db::DataSource *source)
 {
+    disconnect(m_updateData);
     m_model->setDataSource(source);
+    if (source)
+        m_updateData = connect(source, &db::DataSource::updateData, this, &DBGrid::commitEditor);
+}
+
+void DBGrid::commitEditor()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    QWidget *editor = indexWidget(currentIndex());
+    if (!editor)
+        return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 // ---- columns -----------------------------------------------------------------------------

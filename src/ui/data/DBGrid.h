@@ -144,6 +144,9 @@ private:
     void focusChanged(QWidget *old, QWidget *now);
     void leaving();
     int firstVisibleColumn() const;
+    // The text typed in the open cell goes into its field, and the cell closes: the dataset
+    // asks its controls for what they hold before it posts or leaves the record.
+    void commitEditor();
 
     DataSetModel *m_model;
     BandHeaderView *m_header;
@@ -158,6 +161,7 @@ private:
     mutable bool m_footerDirty = true;
     mutable bool m_computingFooter = false;
     bool m_footerScheduled = false;
+    QMetaObject::Connection m_updateData;
     int m_rowsAreaHeight = -1;
     mutable QStringList m_footerTexts;
 };
