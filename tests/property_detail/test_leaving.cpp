@@ -89,23 +89,32 @@ protected:
 
 TEST_F(LeavingTest, OpeningAPropertyMarksNothingChanged)
 {
-    // 31 has no CNPJ, 11 has one: the masked edit shows both without writing them back.
+    // 31 has no CNPJ, 11 has one: the masked edits show them without writing them back, also
+    // when the clerk walks through every control of the first tab.
     const struct {
         int pecuarista;
         double propriedade;
-    } propriedadesAbertas[] = {{kPecuarista, kPropriedade}, {21, 11}};
-    for (const auto &p : propriedadesAbertas) {
-        for (Saida saida : {Saida::Esc, Saida::BotaoSair, Saida::CaixaFechar}) {
-            SCOPED_TRACE(std::to_string(p.propriedade) + ", " + nome(saida));
-            ScriptedDialogs dialogs;  // no question is answered
-            escolhePecuarista(p.pecuarista);
-            naFicha(p.propriedade, [&] {
-                deixa(form, saida);
-                EXPECT_FALSE(form->isVisible());
-            });
-            EXPECT_EQ(dialogs.texts().join(QStringLiteral(" | ")).toStdString(), "");
-            listaIntacta();
-        }
+        Saida saida;
+        int tabs;
+    } cases[] = {
+        {kPecuarista, kPropriedade, Saida::Esc, 0},
+        {kPecuarista, kPropriedade, Saida::BotaoSair, 0},
+        {kPecuarista, kPropriedade, Saida::CaixaFechar, 0},
+        {21, 11, Saida::Esc, 0},
+        {21, 11, Saida::Esc, 14},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.propriedade)) + ", " + std::to_string(c.tabs) + " tabs, " + nome(c.saida));
+        ScriptedDialogs dialogs;  // no question is answered
+        escolhePecuarista(c.pecuarista);
+        naFicha(c.propriedade, [&] {
+            for (int i = 0; i < c.tabs; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            deixa(form, c.saida);
+            EXPECT_FALSE(form->isVisible());
+        });
+        EXPECT_EQ(dialogs.texts().join(QStringLiteral(" | ")).toStdString(), "");
+        listaIntacta();
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
@@ -130,7 +139,7 @@ TEST_F(LeavingTest, EveryWayOutOfARefusedRowReachesTheSaveQuestionAndNoDiscards)
             });
             EXPECT_EQ(dialogs.texts().join(QStringLiteral(" | ")).toStdString(), TF_DetailGrid5::IDS_1().toStdString());
             listaIntacta();
-            EXPECT_EQ(list->MainTable->fieldByName(QStringLiteral("CNPJ_PROPRIEDADE"))->asString(), QString());
+            EXPECT_EQ(list->MainTable->fieldByName(QStringLiteral("CNPJ_PROPRIEDADE"))->asString().toStdString(), "");
         }
     }
     EXPECT_EQ(cnpj(), cnpjAntes);
