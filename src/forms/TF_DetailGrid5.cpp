@@ -255,7 +255,7 @@ void TF_DetailGrid5::Altera()
 
 void TF_DetailGrid5::Grava()
 {
-    tabela();
+    tabela();  // a form without its table says so before any transaction starts
     // On failure back to edit with the user's values, so that the row can be corrected.
     gravaEmTransacao([this] { MainTable->post(); }, false, [this] { Altera(); });
 }
