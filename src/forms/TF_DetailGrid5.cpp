@@ -21,8 +21,10 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <utility>
 
@@ -232,18 +234,28 @@ void TF_DetailGrid5::ExcluiRegistro(db::Query &MTable, bool Pergunta, ui::MsgBut
 
 // Editing -----------------------------------------------------------------------------
 
+db::Query &TF_DetailGrid5::tabela() const
+{
+    if (!MainTable)
+        throw db::DatabaseError(
+            QStringLiteral("O formulário \"%1\" não está ligado a uma tabela (MainTable não definida).")
+                .arg(windowTitle()));
+    return *MainTable;
+}
+
 void TF_DetailGrid5::Novo()
 {
-    MainTable->insert();
+    tabela().insert();
 }
 
 void TF_DetailGrid5::Altera()
 {
-    MainTable->edit();
+    tabela().edit();
 }
 
 void TF_DetailGrid5::Grava()
 {
+    tabela();  // a form without its table says so before any transaction starts
     // On failure back to edit with the user's values, so that the row can be corrected.
     gravaEmTransacao([this] { MainTable->post(); }, false, [this] { Altera(); });
 }
@@ -272,9 +284,10 @@ void TF_DetailGrid5::gravaEmTransacao(const std::function<void()> &change, bool 
 
 void TF_DetailGrid5::Cancela()
 {
-    if (MainTable->isEditing())
-        MainTable->cancel();
-    MainTable->cancelUpdates();
+    db::Query &table = tabela();
+    if (table.isEditing())
+        table.cancel();
+    table.cancelUpdates();
 }
 
 void TF_DetailGrid5::ExecutaOnExit()
@@ -461,9 +474,14 @@ bool TF_DetailGrid5::event(QEvent *event)
 void TF_DetailGrid5::closeEvent(QCloseEvent *event)
 {
     bool allowed = false;
-    if (!ui::guarded([&] { allowed = FormClose(); }) || !allowed) {
-        event->ignore();
-        return;
+    {
+        // While the form asks whether it may close, a second close (the close box pressed
+        // under the save question) is the same one: see eventFilter.
+        const QScopedValueRollback closing(m_closing, true);
+        if (!ui::guarded([&] { allowed = FormClose(); }) || !allowed) {
+            event->ignore();
+            return;
+        }
     }
     QDialog::closeEvent(event);
 }
@@ -501,6 +519,13 @@ bool TF_DetailGrid5::FormKeyPress(QWidget *target, QKeyEvent *event)
 bool TF_DetailGrid5::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    // The window system's close request for the form's window while the form is already
+    // closing would take the window off the screen without ending the form, leaving the
+    // caller waiting on a form nobody can see: the answer to the question under way decides.
+    if (type == QEvent::Close && m_closing && watched == static_cast<QObject *>(windowHandle())) {
+        event->ignore();
+        return true;
+    }
     if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || !watched->isWidgetType())
         return false;
     auto *target = static_cast<QWidget *>(watched);

@@ -79,7 +79,8 @@ public:
     QAction *Modifica1;
     QAction *Exclui1;
 
-    // The caller's query while the form works on it.
+    // The caller's query while the form works on it. Without it, Novo, Altera, Grava and
+    // Cancela (and the buttons that run them) end in an error that says so.
     QPointer<db::Query> MainTable;
     // The control focused when the form is shown; none unless a derived form sets it.
     QPointer<QWidget> FirstTabField;
@@ -167,6 +168,8 @@ private:
     // Runs one change of MainTable (a post or a delete) with its applied updates and OnCommit in
     // one db::Transaction; on failure undoes it, runs `undo` and lets the failure continue.
     void gravaEmTransacao(const std::function<void()> &change, bool exclusao, const std::function<void()> &undo);
+    // MainTable, or a clear error when the form was shown without one.
+    db::Query &tabela() const;
     void LePermissoes();
     void ShowModal();
     // The PopupMenu2 item a key runs with the focus on `target`; nullptr when none.
@@ -178,4 +181,5 @@ private:
     bool SaveObjectsNow = false;
     QList<QPointer<QWidget>> m_popupMenu2Controls;
     bool m_shownOnce = false;
+    bool m_closing = false;
 };

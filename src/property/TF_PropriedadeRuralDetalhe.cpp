@@ -270,17 +270,6 @@ void TF_PropriedadeRuralDetalhe::B_NovoClick()
     PageControl1->setCurrentWidget(TabSheet1);
 }
 
-void TF_PropriedadeRuralDetalhe::B_SairClick()
-{
-    // The row goes into the pending changes first, so that the list's validation speaks now;
-    // a refusal has said why, and the close goes on to the save question all the same.
-    ui::guarded([this] {
-        if (propriedade().isEditing())
-            postaPropriedade();
-    });
-    TF_DetailGrid5::B_SairClick();
-}
-
 // Keys ------------------------------------------------------------------------------------
 
 namespace {

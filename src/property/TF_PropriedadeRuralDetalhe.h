@@ -148,7 +148,6 @@ public:
     void PageControl1Change();
     void B_NovoClick() override;
     void B_GravaClick() override;
-    void B_SairClick() override;
 
     // Postal code.
     void DBEdit6Exit(QObject *sender);

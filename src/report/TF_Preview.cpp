@@ -155,9 +155,16 @@ TF_Preview::TF_Preview(QWidget *parent)
 
 TF_Preview::~TF_Preview() = default;
 
+void TF_Preview::atualizaTitulo()
+{
+    const QString titulo = tr("Visualização");
+    setWindowTitle(m_reportTitle.isEmpty() || m_reportTitle == titulo ? titulo
+                                                                      : titulo + QStringLiteral(" - ") + m_reportTitle);
+}
+
 void TF_Preview::retranslateUi()
 {
-    setWindowTitle(tr("Visualização"));
+    atualizaTitulo();
     B_Sair->setText(tr("&Sair"));
     B_Sair->setToolTip(tr("Fechar a janela"));
     B_Imprime->setText(tr("&Imprime"));
@@ -188,8 +195,8 @@ void TF_Preview::attach(report::Report &report)
     if (m_document)
         m_document->deleteLater();
     m_document = new report::ReportDocument(report, this);
-    if (!report.title.isEmpty())
-        setWindowTitle(report.title);
+    m_reportTitle = report.title.trimmed();
+    atualizaTitulo();
     ui::WaitCursor wait;
     ppViewer1->setDocument(m_document);
 }

@@ -95,6 +95,9 @@ protected:
 
 private:
     void retranslateUi();
+    // "Visualização", followed by the report's title when it has one.
+    void atualizaTitulo();
 
     report::ReportDocument *m_document = nullptr;
+    QString m_reportTitle;
 };

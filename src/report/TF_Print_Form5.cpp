@@ -189,9 +189,15 @@ bool TF_Print_Form5::B_ConfiguraClick()
 
 void TF_Print_Form5::Preview(QObject *, report::Report &report)
 {
-    // A window of the application's for each preview, released when it returns, also on
-    // failure.
-    TF_Preview preview;
+    // A window of this form's for each preview, released when it returns, also on failure;
+    // closing it gives the focus back here, not to whatever window lies behind.
+    const auto devolveFoco = qScopeGuard([this] {
+        if (isVisible()) {
+            raise();
+            activateWindow();
+        }
+    });
+    TF_Preview preview(this);
     preview.Execute(report);
 }
 

@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <map>
 #include <stdexcept>
 
@@ -303,6 +304,55 @@ TEST(DetailGrid, ExecutaOnExitWritesTheEditAndRunsItsExitHandlerOnce)
     table.fieldByName(QStringLiteral("nome"))->onValidate = nullptr;
     form.EditNome->reset();
     form.close();
+}
+
+// A form shown by itself, its table never handed to it: every action on the table says so,
+// through the buttons and keys as through the calls, and the form still closes.
+TEST(DetailGrid, WithoutItsTableEveryActionEndsInAnErrorThatSaysSo)
+{
+    QStringList errors;
+    const ui::ExceptionHandler previous = ui::setExceptionHandler([&](const std::exception &e) {
+        const auto *dbError = dynamic_cast<const db::DatabaseError *>(&e);
+        errors << (dbError ? dbError->message() : QString::fromUtf8(e.what()));
+    });
+    db::MemTable table;
+    table.addField(QStringLiteral("nome"), db::FieldType::String, 40);
+    table.addField(QStringLiteral("obs"), db::FieldType::Memo);
+    table.open();
+    db::DataSource source(&table);
+    SampleRecord form(&source);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    const QString expected =
+        QStringLiteral("O formulário \"Registro de Teste\" não está ligado a uma tabela (MainTable não definida).");
+    const auto call = [](const std::function<void()> &action) { return [action] { ui::guarded(action); }; };
+    const struct {
+        const char *name;
+        std::function<void()> action;
+    } cases[] = {
+        {"B_Grava", [&] { QTest::mouseClick(form.B_Grava, Qt::LeftButton); }},
+        {"B_Novo", [&] { QTest::mouseClick(form.B_Novo, Qt::LeftButton); }},
+        {"Ctrl+S", [&] { press(form.EditNome, Qt::Key_S, Qt::ControlModifier); }},
+        {"Ins", [&] { press(form.EditNome, Qt::Key_Insert); }},
+        {"Novo", call([&] { form.Novo(); })},
+        {"Altera", call([&] { form.Altera(); })},
+        {"Grava", call([&] { form.Grava(); })},
+        {"Cancela", call([&] { form.Cancela(); })},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        c.action();
+        EXPECT_EQ(errors.join(QLatin1Char('\n')).toStdString(), expected.toStdString());
+        EXPECT_TRUE(form.isVisible());
+    }
+    errors.clear();
+    press(form.EditNome, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    ui::setExceptionHandler(previous);
 }
 
 // With a database ----------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "property/TF_RPropriedadeRural.h"
 
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QToolButton>
 
 namespace propertylist {
@@ -158,6 +159,41 @@ TEST_F(RecordActionsTest, PrintShowsTheReportFormWithoutWaiting)
     EXPECT_FALSE(form->F_RPropriedadeRural->isModal());
     EXPECT_EQ(form->F_RPropriedadeRural->windowTitle(), QStringLiteral("Relação de Propriedades Rurais"));
     form->F_RPropriedadeRural->close();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// "&Visualiza" opens the preview over the report form, which owns it; closing the preview
+// gives the focus back to the report form, so the next Alt+S closes that form, not the list.
+TEST_F(RecordActionsTest, ClosingThePreviewGivesTheFocusBackToTheReportForm)
+{
+    TF_RPropriedadeRural *relatorio = form->F_RPropriedadeRural;
+    QTest::mouseClick(form->B_Print, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(relatorio));
+    bool shown = false;
+    QTimer::singleShot(0, relatorio, [&] {
+        QPointer<QWidget> preview = QApplication::activeModalWidget();
+        shown = preview;
+        ASSERT_NE(preview, nullptr) << "no preview";
+        EXPECT_EQ(preview->parentWidget(), relatorio);
+        QApplication::setActiveWindow(preview);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(preview));
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : preview.data(), Qt::Key_Escape);
+        if (preview && preview->isVisible()) {
+            ADD_FAILURE() << "Esc left the preview open";
+            preview->close();
+        }
+    });
+    QTest::mouseClick(relatorio->B_Visualiza, Qt::LeftButton);
+    ASSERT_TRUE(shown) << "no preview";
+    EXPECT_TRUE(QTest::qWaitForWindowActive(relatorio));
+
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    ASSERT_NE(target, nullptr) << "nothing has the focus";
+    QTest::keyClick(target, Qt::Key_S, Qt::AltModifier);
+    // The button shows itself pressed for a moment before the click.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !relatorio->isVisible() || !form->isVisible(); }));
+    EXPECT_FALSE(relatorio->isVisible());
+    EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -89,6 +89,31 @@ TEST_F(PreviewFixture, OpensOnTheFirstPageAtPageWidth)
         preview->grab().save(QString::fromLocal8Bit(keep) + "/preview.png");
 }
 
+// The window is "Visualização" whatever the report; a report's title follows it, also after
+// the language changes.
+TEST_F(PreviewFixture, CaptionIsVisualizacaoFollowedByTheReportsTitle)
+{
+    const struct {
+        const char *title;
+        const char *caption;
+    } cases[] = {
+        {"", "Visualização"},
+        {"Visualização", "Visualização"},
+        {"Relação de Propriedades Rurais", "Visualização - Relação de Propriedades Rurais"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        listing = std::make_unique<Listing>(10);
+        listing->r.title = QString::fromUtf8(c.title);
+        TF_Preview window;
+        window.attach(listing->r);
+        EXPECT_EQ(window.windowTitle().toStdString(), c.caption);
+        QEvent languageChange(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(&window, &languageChange);
+        EXPECT_EQ(window.windowTitle().toStdString(), c.caption);
+    }
+}
+
 TEST_F(PreviewFixture, ButtonsPageAndTheBoxFollows)
 {
     open(260);
