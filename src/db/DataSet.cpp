@@ -580,7 +580,7 @@ bool DataSet::matches(int row, const std::vector<Field *> &keys, const QVariantL
     for (std::size_t k = 0; k < keys.size(); ++k) {
         const Field *key = keys[k];
         const QVariant have = valueAt(row, *key);
-        const QVariant want = pg::coerce(key->dataType(), values[qsizetype(k)], key->fieldName());
+        const QVariant want = pg::coerce(key->dataType(), values[qsizetype(k)], key->displayLabel());
         if (!have.isValid() || !want.isValid()) {
             if (have.isValid() != want.isValid())
                 return false;

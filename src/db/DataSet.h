@@ -224,7 +224,9 @@ private:
     // Field access for the current record.
     QVariant currentValue(const Field &field) const;
     QVariant currentOldValue(const Field &field) const;
-    void setCurrentValue(Field &field, const QVariant &value);
+    // `caption`: the field as the user sees it, for the message of a value that does not
+    // convert; the field's display label when empty.
+    void setCurrentValue(Field &field, const QVariant &value, const QString &caption = QString());
     QVariant valueAt(int row, const Field &field) const;
     QVariant recordValue(RecId id, int column) const;
 

@@ -141,7 +141,7 @@ void DataSet::edit()
     doEvent(afterEdit);
 }
 
-void DataSet::setCurrentValue(Field &field, const QVariant &input)
+void DataSet::setCurrentValue(Field &field, const QVariant &input, const QString &caption)
 {
     checkActive();
     if (field.isCalculated())
@@ -150,7 +150,7 @@ void DataSet::setCurrentValue(Field &field, const QVariant &input)
         throw DatabaseError(QStringLiteral("Campo '%1' não pode ser modificado.").arg(field.fieldName()));
     if (!isEditing())
         throw DatabaseError(QStringLiteral("O conjunto de dados não está em modo de edição ou inserção."));
-    QVariant value = pg::coerce(field.dataType(), input, field.fieldName());
+    QVariant value = pg::coerce(field.dataType(), input, caption.isEmpty() ? field.displayLabel() : caption);
     if (field.dataType() == FieldType::String && field.size() > 0 && value.isValid()) {
         const QString text = value.toString();
         if (text.size() > field.size())

@@ -24,6 +24,11 @@ void Field::setValue(const QVariant &value)
     m_dataSet->setCurrentValue(*this, value);
 }
 
+void Field::setTypedValue(const QVariant &value, const QString &caption)
+{
+    m_dataSet->setCurrentValue(*this, value, caption);
+}
+
 QVariant Field::oldValue() const
 {
     return m_dataSet->currentOldValue(*this);

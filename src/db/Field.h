@@ -65,6 +65,10 @@ public:
     // Value of the current record; while it is edited, the value being edited.
     QVariant value() const;
     void setValue(const QVariant &value);
+    // A value the user typed into a control that shows this field under `caption` (its
+    // label, its column's title): as setValue, and a value that does not convert is refused
+    // with a message that names the field by that caption (by displayLabel() when empty).
+    void setTypedValue(const QVariant &value, const QString &caption);
     // The value before the pending change: as read from the database (or as last applied or
     // posted without cached updates); null on a record being inserted.
     QVariant oldValue() const;

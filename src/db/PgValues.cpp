@@ -200,7 +200,7 @@ namespace {
 {
     QString message = QStringLiteral("'%1' não é %2").arg(text, what);
     if (!name.isEmpty())
-        message += QStringLiteral(" (campo ou parâmetro '%1')").arg(name);
+        message += QStringLiteral(" para o campo '%1'").arg(name);
     throw DatabaseError(message + QLatin1Char('.'));
 }
 

@@ -59,7 +59,8 @@ QByteArray decodeBytea(const char *text, int length);
 
 // A value converted to what the field type holds (a number from a text with decimal comma,
 // a date from a date-time, ...); QVariant() for null and for an empty text. Throws
-// DatabaseError when the value cannot be converted.
+// DatabaseError when the value cannot be converted; its message names the field as
+// `nameForErrors` (the field as the user sees it), when given.
 QVariant coerce(FieldType type, const QVariant &value, const QString &nameForErrors);
 
 // The field type that a QVariant's own type suggests.

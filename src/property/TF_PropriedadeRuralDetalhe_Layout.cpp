@@ -120,15 +120,20 @@ QWidget *pagina(QTabWidget *tabs, const char *name, const QString &caption)
     return page;
 }
 
-// A caption above its control, in one cell of a grid of fields.
+// A caption above its control, in one cell of a grid of fields. The caption stands for the
+// control (its buddy), so that messages about what was typed there name the field by it.
 void campo(QGridLayout *grid, int row, int column, int span, QLabel *label, QWidget *control)
 {
+    label->setBuddy(control);
     grid->addWidget(label, row * 2, column, 1, span);
     grid->addWidget(control, row * 2 + 1, column, 1, span);
 }
 
+// The same for a row of controls, the first of them the one the caption stands for.
 void campo(QGridLayout *grid, int row, int column, int span, QLabel *label, QLayout *controls)
 {
+    if (QLayoutItem *first = controls->itemAt(0); first && first->widget())
+        label->setBuddy(first->widget());
     grid->addWidget(label, row * 2, column, 1, span);
     grid->addLayout(controls, row * 2 + 1, column, 1, span);
 }

@@ -213,9 +213,13 @@ void SearchFormBase::applySearch(bool openQuery)
     const QString fieldName = ComboBox1->currentText();
     const QString operador = ComboBox2->currentText();
     const db::Field *field = Query->findField(fieldName);
-    const QString condition = QStringLiteral("WHERE ")
-        + columnExpression(fieldName, field, mode, isLikeOperator(operador)) + QLatin1Char(' ')
-        + Predicado(operador, caseValue(Word_Search->text(), mode));
+    const bool like = isLikeOperator(operador);
+    // A date is compared as a date with what the user typed, read as dates are written.
+    const QString comparison = isDateField(field) && !like
+        ? datePredicado(operador, Word_Search->text(), *field, backslashEscapes(*Query))
+        : Predicado(operador, caseValue(Word_Search->text(), mode));
+    const QString condition = QStringLiteral("WHERE ") + columnExpression(fieldName, field, mode, like)
+        + QLatin1Char(' ') + comparison;
 
     lines.beginUpdate();
     for (qsizetype i = 0; i < o - w; ++i)

@@ -65,9 +65,41 @@ QString predicado(const QString &operador, const QString &valor, bool backslashE
     return operador + QLatin1Char(' ') + stringLiteral(value, backslashEscapes) + QLatin1Char(' ');
 }
 
+bool isDateField(const db::Field *field)
+{
+    return field && (field->dataType() == db::FieldType::Date || field->dataType() == db::FieldType::DateTime);
+}
+
+namespace {
+
+// A date column as the grid shows it: "dd/mm/yyyy", and for a date-time with a time of
+// day "dd/mm/yyyy hh:mm:ss".
+QString dateText(const QString &quoted, db::FieldType type)
+{
+    const QString date = QStringLiteral("TO_CHAR(") + quoted + QStringLiteral(", 'DD/MM/YYYY')");
+    if (type == db::FieldType::Date)
+        return date;
+    return QStringLiteral("CASE WHEN CAST(") + quoted + QStringLiteral(" AS TIME) = TIME '00:00' THEN ") + date
+        + QStringLiteral(" ELSE TO_CHAR(") + quoted + QStringLiteral(", 'DD/MM/YYYY HH24:MI:SS') END");
+}
+
+} // namespace
+
+QString datePredicado(const QString &operador, const QString &valor, const db::Field &field, bool backslashEscapes)
+{
+    const QString value = trimBlanks(valor);
+    const QString literal = value.isEmpty() ? QStringLiteral("NULL") : stringLiteral(value, backslashEscapes);
+    const QString typed = field.dataType() == db::FieldType::Date
+        ? QStringLiteral("TO_DATE(") + literal + QStringLiteral(", 'DD/MM/YYYY')")
+        : QStringLiteral("CAST(TO_TIMESTAMP(") + literal + QStringLiteral(", 'DD/MM/YYYY HH24:MI:SS') AS TIMESTAMP)");
+    return operador + QLatin1Char(' ') + typed + QLatin1Char(' ');
+}
+
 QString columnExpression(const QString &fieldName, const db::Field *field, CaseMode mode, bool likeOperator)
 {
     const QString quoted = ui::quotedIdentifier(fieldName);
+    if (isDateField(field))
+        return likeOperator ? dateText(quoted, field->dataType()) : quoted;
     const bool rowId = fieldName.compare(QLatin1String("ROWID"), Qt::CaseInsensitive) == 0;
     const bool text = !rowId && (!field || db::isTextType(field->dataType()));
     const QString asText = text ? quoted : QStringLiteral("CAST(") + quoted + QStringLiteral(" AS VARCHAR)");

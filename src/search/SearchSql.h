@@ -60,7 +60,22 @@ bool isLikeOperator(const QString &operador);
 // or Lower(...) by the case mode, the bare column for Identical. A column that is not text
 // (`field` not a string or memo field, or a ROWID) is read as text where the comparison is
 // textual: inside Upper/Lower and before LIKE.
+//
+// Dates are compared in the form the user sees and types them. Before LIKE a date column
+// is its text as the grid shows it, "dd/mm/yyyy" (a date-time with a time of day adds
+// " hh:mm:ss"), whatever the case mode. With the other operators it is the bare column,
+// compared as a date with the typed value read by datePredicado.
 QString columnExpression(const QString &fieldName, const db::Field *field, CaseMode mode, bool likeOperator);
+
+// True for a field that holds dates (with or without the time of day).
+bool isDateField(const db::Field *field);
+
+// The comparison after a date column for the operators other than LIKE: the typed value,
+// trimmed, read as "dd/mm/yyyy" (a date-time field also takes " hh:mm:ss"), as a string
+// literal converted by the server; an empty value compares with null, which nothing equals.
+//   "=" "05/03/2024" on a date:  = TO_DATE('05/03/2024', 'DD/MM/YYYY')
+QString datePredicado(const QString &operador, const QString &valor, const db::Field &field,
+                      bool backslashEscapes = false);
 
 // The value as the case mode compares it: upper-cased, lower-cased or as typed.
 QString caseValue(const QString &value, CaseMode mode);

@@ -196,16 +196,12 @@ namespace {
 QString chooseFile(const QString &caption, const QString &filter, const QString &dir, bool save)
 {
     QFileDialog dlg(dialogParent(), caption, dir, filter);
-    // Qt's own dialog, so that its texts are the Portuguese ones set here whatever the
-    // desktop's language. Overwriting is confirmed by the caller when it matters.
+    // Qt's own dialog rather than the desktop's, so that it speaks the session's language
+    // through Qt's translations (LanguageDispatcher), whatever the desktop's language.
+    // Overwriting is confirmed by the caller when it matters.
     dlg.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontConfirmOverwrite);
     dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dlg.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dlg.setLabelText(QFileDialog::LookIn, QStringLiteral("&Examinar:"));
-    dlg.setLabelText(QFileDialog::FileName, QStringLiteral("&Nome do arquivo:"));
-    dlg.setLabelText(QFileDialog::FileType, QStringLiteral("Arquivos do &tipo:"));
-    dlg.setLabelText(QFileDialog::Accept, save ? QStringLiteral("&Salvar") : QStringLiteral("&Abrir"));
-    dlg.setLabelText(QFileDialog::Reject, buttonCaption(MsgButton::Cancel));
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return QString();
     return dlg.selectedFiles().constFirst();
@@ -225,8 +221,8 @@ QString QtDialogs::saveFileName(const QString &caption, const QString &filter, c
 
 bool QtDialogs::printerDialog(QPrinter &printer)
 {
+    // Its texts, title included, come from Qt's translations in the session's language.
     QPrintDialog dlg(&printer, dialogParent());
-    dlg.setWindowTitle(QStringLiteral("Imprimir"));
     return dlg.exec() == QDialog::Accepted;
 }
 

@@ -3,9 +3,11 @@
 // confirmations, input boxes, file choosers and the printer dialog.
 //
 // Screens never create a QMessageBox, QInputDialog, QFileDialog or QPrintDialog
-// themselves; they call Dialogs::current(). The production implementation shows Qt's
-// dialogs with Portuguese titles and buttons; tests install a scripted double that
-// records every call and answers from a queue.
+// themselves; they call Dialogs::current(). The production implementation shows message
+// and input boxes with Portuguese titles and buttons (messages are Portuguese only) and Qt's
+// file chooser and printer dialog in the session's language (Qt's own translations, which
+// the language dispatcher installs); tests install a scripted double that records every
+// call and answers from a queue.
 //
 // This header depends on Qt only, so that test support code can include it on its own.
 

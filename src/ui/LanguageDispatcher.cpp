@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLibraryInfo>
 #include <QList>
 #include <QPointer>
 #include <QTranslator>
@@ -14,12 +15,15 @@ namespace ui {
 LanguageDispatcher::LanguageDispatcher(QObject *parent)
     : QObject(parent)
 {
+    installTranslations(m_active);
 }
 
 LanguageDispatcher::~LanguageDispatcher()
 {
     if (m_translator)
         QCoreApplication::removeTranslator(m_translator.get());
+    if (m_qtTranslator)
+        QCoreApplication::removeTranslator(m_qtTranslator.get());
 }
 
 QString LanguageDispatcher::translationResource(int language)
@@ -28,6 +32,15 @@ QString LanguageDispatcher::translationResource(int language)
     case Spanish: return QStringLiteral(":/i18n/propriedaderural_es.qm");
     case English: return QStringLiteral(":/i18n/propriedaderural_en.qm");
     default: return QString();
+    }
+}
+
+QString LanguageDispatcher::qtTranslationName(int language)
+{
+    switch (language) {
+    case Spanish: return QStringLiteral("qtbase_es");
+    case English: return QStringLiteral("qtbase_en");
+    default: return QStringLiteral("qtbase_pt_BR");
     }
 }
 
@@ -41,14 +54,16 @@ QString LanguageDispatcher::languageName(int language)
     }
 }
 
-void LanguageDispatcher::setActiveLanguage(int language)
+void LanguageDispatcher::installTranslations(int language)
 {
-    m_active = language;
-
-    if (m_translator) {
-        QCoreApplication::removeTranslator(m_translator.get());
-        m_translator.reset();
+    for (std::unique_ptr<QTranslator> *installed : {&m_translator, &m_qtTranslator}) {
+        if (*installed) {
+            QCoreApplication::removeTranslator(installed->get());
+            installed->reset();
+        }
     }
+    if (!QCoreApplication::instance())
+        return;  // translators live in the application; there is none yet
     const QString resource = translationResource(language);
     if (!resource.isEmpty()) {
         auto translator = std::make_unique<QTranslator>();
@@ -57,6 +72,21 @@ void LanguageDispatcher::setActiveLanguage(int language)
         else
             qWarning("Tradução não encontrada: %s", qUtf8Printable(resource));
     }
+    // Qt's own texts. English needs none (Qt's texts are English), so its absence is no loss.
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    auto qtTranslator = std::make_unique<QTranslator>();
+    if (qtTranslator->load(qtTranslationName(language), folder)
+        && QCoreApplication::installTranslator(qtTranslator.get()))
+        m_qtTranslator = std::move(qtTranslator);
+    else if (language != English)
+        qWarning("Tradução do Qt não encontrada: %s em %s", qUtf8Printable(qtTranslationName(language)),
+                 qUtf8Printable(folder));
+}
+
+void LanguageDispatcher::setActiveLanguage(int language)
+{
+    m_active = language;
+    installTranslations(language);
 
     // Re-text every open form now, so that the switch is complete when this returns.
     // Qt also posts a LanguageChange of its own to each window (QWindow) when a translator

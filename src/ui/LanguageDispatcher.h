@@ -15,6 +15,11 @@
 //     }
 //
 // Qt passes the event on from each window to all its children.
+//
+// Qt's own dialogs and widgets (file chooser, printer dialog, standard buttons) speak the
+// active language too: with the library's translation the dispatcher installs Qt's own,
+// qtbase_pt_BR, qtbase_es or qtbase_en from Qt's translations folder
+// (QLibraryInfo::TranslationsPath), from its creation on, and replaces it at every switch.
 
 #include <QObject>
 #include <QString>
@@ -30,7 +35,7 @@ class LanguageDispatcher : public QObject {
 public:
     enum Language { Portuguese = 1, Spanish = 2, English = 3 };
 
-    // Starts with language 1, Portuguese.
+    // Starts with language 1, Portuguese (Qt's own texts in Portuguese too).
     explicit LanguageDispatcher(QObject *parent = nullptr);
     ~LanguageDispatcher() override;
 
@@ -47,13 +52,21 @@ public:
     // for Portuguese and for numbers outside 1..3.
     static QString translationResource(int language);
 
+    // Qt's own translation for a language, in Qt's translations folder: "qtbase_pt_BR" for
+    // Portuguese and for numbers outside 1..3, "qtbase_es", "qtbase_en".
+    static QString qtTranslationName(int language);
+
 Q_SIGNALS:
     // After every switch, once the open forms have been re-texted.
     void languageChanged(int language);
 
 private:
+    // Replaces the installed translations by those of `language`.
+    void installTranslations(int language);
+
     int m_active = Portuguese;
     std::unique_ptr<QTranslator> m_translator;
+    std::unique_ptr<QTranslator> m_qtTranslator;
 };
 
 } // namespace ui

@@ -1,9 +1,10 @@
 #include "ui/NumEdit.h"
 
+#include "db/Conversions.h"
+
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QMetaMethod>
 #include <QPainter>
 #include <QStyle>
@@ -34,16 +35,15 @@ TNumEdit::TNumEdit(QWidget *parent)
 
 // Format ------------------------------------------------------------------------------
 
+// The plug-in's numbers are Brazilian whatever the workstation's locale says.
 QChar TNumEdit::decimalSeparator()
 {
-    const QString s = QLocale().decimalPoint();
-    return s.isEmpty() ? QLatin1Char('.') : s.front();
+    return db::kDecimalSeparator;
 }
 
 QChar TNumEdit::thousandsSeparator()
 {
-    const QString s = QLocale().groupSeparator();
-    return s.isEmpty() ? QLatin1Char(',') : s.front();
+    return db::kThousandSeparator;
 }
 
 double TNumEdit::parse(const QString &text)

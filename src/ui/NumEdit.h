@@ -6,7 +6,8 @@
 // thousands separators when `ShowSeparator`) and aligned, by default to the right.
 // Leaving it with a value outside [MinValue, MaxValue] (when either is non-zero) is
 // refused: outOfRange() is emitted (a beep when nothing is connected) and the focus
-// stays. Separators are the default locale's (QLocale()), Brazilian in the plug-in.
+// stays. Separators are Brazilian (decimal comma, thousands point) whatever the
+// workstation's locale.
 //
 // Signals for the control's events: entered() (OnEnter), exited() (OnExit, only when the
 // focus really leaves) and outOfRange() (OnOutOfRange).

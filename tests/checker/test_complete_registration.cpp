@@ -19,6 +19,9 @@ const Completion kCompletions[] = {
     // The published examples without their check digits.
     {"AC", "01004823001", "0100482300112"},
     {"AL", "24000004", "240000048"},
+    {"AL", "24225817", "242258174"},
+    {"MS", "50000000", "500000000"},
+    {"PA", "75000002", "750000023"},
     {"AP", "03012345", "030123459"},
     {"AP", "03017007", "030170071"},
     {"BA", "123456", "12345663"},
@@ -51,7 +54,8 @@ const Completion kCompletions[] = {
     // No registration has these bodies.
     {"AC", "0100482300", ""},           // one digit short
     {"AC", "02004823001", ""},          // Acre starts 01
-    {"AL", "24100004", ""},             // no kind of firm 1
+    {"AL", "25225817", ""},             // Alagoas starts 24
+    {"PA", "74000002", ""},             // no prefix 74
     {"GO", "19024521", ""},             // no prefix 19
     {"MG", "0623079040", ""},           // one digit short
     {"SC", "00000000", ""},             // zeros

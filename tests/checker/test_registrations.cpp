@@ -34,6 +34,7 @@ const RealRegistration kRealRegistrations[] = {
     {"AL", "240000048", "240010048"},
     {"AL", "248440950", "248450950"},
     {"AL", "248100351", "248110351"},
+    {"AL", "242258174", "242268174"}, // a third digit outside the old kinds of firm
     {"AM", "05.334.305-0", "05.335.305-0"},
     {"AP", "03.012.345-9", "03.013.345-9"},
     {"BA", "123456-63", "123466-63"},     // 8 digits, modulus 10
@@ -57,9 +58,11 @@ const RealRegistration kRealRegistrations[] = {
     {"MG", "702985547.00-02", "702985647.00-02"},
     {"MS", "28.303.759-8", "28.304.759-8"},
     {"MS", "28.322.235-2", "28.323.235-2"},
+    {"MS", "500000000", "500001000"}, // the 50 numbers
     {"MT", "0013000001-9", "0013010001-9"},
     {"PA", "15.999.999-5", "15.990.999-5"},
     {"PA", "152298517", "152208517"},
+    {"PA", "75000002-3", "75000012-3"}, // the 75 numbers
     {"PB", "16.000.001-7", "16.001.001-7"},
     {"PB", "16.030.321-4", "16.031.321-4"},
     {"PE", "0321418-40", "0321518-40"},
@@ -193,15 +196,26 @@ const Case kSpecialForms[] = {
     {"AP", "03.019.029-0", kValid, "third range, 11 gives d = 0"},
     {"AP", "03.000.002-0", kValid, "first range, 11 gives d = 0"},
     {"AP", "04.012.345-6", kInvalid, "prefix 04"},
-    // Alagoas: the third digit is the kind of firm, 0, 3, 5, 7 or 8.
+    // Alagoas: the third digit no longer stays within the old kinds of firm.
     {"AL", "243000049", kValid, "kind 3, rural producer"},
-    {"AL", "241000041", kInvalid, "kind 1 does not exist"},
-    {"AL", "249000040", kInvalid, "kind 9 does not exist"},
+    {"AL", "241000041", kValid, "third digit 1"},
+    {"AL", "249000040", kValid, "third digit 9"},
+    {"AL", "249000041", kInvalid, "third digit 9, wrong check digit"},
+    // Mato Grosso do Sul: 28 and 50.
+    {"MS", "50.123.456-0", kValid, "prefix 50"},
+    {"MS", "51.000.000-2", kInvalid, "prefix 51 is not issued"},
+    // Pará: 15 and 75 to 79.
+    {"PA", "76.000.002-6", kValid, "prefix 76"},
+    {"PA", "77.123.456-2", kValid, "prefix 77"},
+    {"PA", "78.000.002-1", kValid, "prefix 78"},
+    {"PA", "79.000.002-4", kValid, "prefix 79"},
+    {"PA", "74.000.002-0", kInvalid, "prefix 74 is not issued"},
+    {"PA", "80.000.002-1", kInvalid, "prefix 80 is not issued"},
     // The other fixed prefixes, check digits computed as for the right prefix.
     {"AC", "02.004.823/001-94", kInvalid, "Acre starts 01"},
     {"MA", "13.000.038-8", kInvalid, "Maranhão starts 12"},
-    {"MS", "29.303.759-0", kInvalid, "Mato Grosso do Sul starts 28"},
-    {"PA", "16.999.999-8", kInvalid, "Pará starts 15"},
+    {"MS", "29.303.759-0", kInvalid, "Mato Grosso do Sul starts 28 or 50"},
+    {"PA", "16.999.999-8", kInvalid, "Pará starts 15 or 75 to 79"},
     {"RN", "21.004.004-1", kInvalid, "Rio Grande do Norte starts 20"},
     {"RR", "25.006.628-3", kInvalid, "Roraima starts 24"},
     {"RN", "20.0.040.040-0", kValid, "10 digits"},

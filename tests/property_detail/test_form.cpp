@@ -97,3 +97,29 @@ TEST_F(FormTest, OtherDestinationMemoFollowsTheChoice)
 }
 
 } // namespace
+
+TEST_F(FormTest, LettersInANumberFieldAreRefusedNamingTheFieldAsTheFormShowsIt)
+{
+    ScriptedDialogs dialogs;
+    escolhePecuarista(9);
+    naFicha(31, [&] {
+        const std::pair<ui::DBEdit *, const char *> cases[] = {
+            {form->DBEdit4, "Alíquota DESCONTO"},
+            {form->DBEdit13, "Área Propriedade (Hectare)"},
+        };
+        for (const auto &[edit, caption] : cases) {
+            SCOPED_TRACE(caption);
+            errors.clear();
+            digita(edit, QStringLiteral("abc"));
+            sai(edit);
+            ASSERT_EQ(errors.size(), 1);
+            EXPECT_TRUE(errors.first().contains(
+                QStringLiteral("'abc' não é um valor numérico válido para o campo '%1'.").arg(QString::fromUtf8(caption))))
+                << errors.first().toStdString();
+            EXPECT_TRUE(edit->hasFocus()) << "the clerk stays to mend it";
+            digita(edit, QStringLiteral("1"));
+            sai(edit);
+        }
+        form->reject();
+    });
+}

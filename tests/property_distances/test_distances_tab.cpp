@@ -323,6 +323,26 @@ TEST_F(DistancesTab, AddFinishesTheRowInEditAndStartsAnother)
     recordForm->hide();
 }
 
+TEST_F(DistancesTab, LettersInADistanceAreRefusedNamingItsColumn)
+{
+    tab->abreDistancias();
+    showForm();
+    tab->DBGrid2->setFocus(Qt::TabFocusReason);
+    for (const auto &[column, title] : {std::pair{2, "Distância Asfalto"}, std::pair{3, "Distância Terra"}}) {
+        SCOPED_TRACE(title);
+        errors.clear();
+        tab->DBGrid2->setCurrentColumn(column);
+        // The first key opens the cell's editor; the others go to it.
+        for (const char key : {'a', 'b', 'c'})
+            QTest::keyClick(QApplication::focusWidget(), key);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_EQ(errors.first().toStdString(),
+                  "'abc' não é um valor numérico válido para o campo '" + std::string(title) + "'.");
+    }
+    recordForm->hide();
+}
+
 TEST_F(DistancesTab, F3SearchesTheCompany)
 {
     tab->abreDistancias();

@@ -31,18 +31,28 @@ namespace searchtest {
 // "Código", "Nome", "Cidade" of public.pesquisa_teste.
 inline const QString kStatement = QStringLiteral(
     "select codigo \"Código\", nome \"Nome\", cidade \"Cidade\" from public.pesquisa_teste");
+// "Código", a date "Cadastro" and a date-time "Alteração" of public.pesquisa_teste.
+inline const QString kDateStatement = QStringLiteral(
+    "select codigo \"Código\", cadastro \"Cadastro\", alteracao \"Alteração\" from public.pesquisa_teste");
 
 class SearchTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         m_testDb.exec("CREATE TABLE public.pesquisa_teste (codigo numeric(5) PRIMARY KEY, nome varchar(60), "
-                      "cidade varchar(40))");
-        m_testDb.exec("INSERT INTO public.pesquisa_teste VALUES "
+                      "cidade varchar(40), cadastro date, alteracao timestamp(0))");
+        m_testDb.exec("INSERT INTO public.pesquisa_teste (codigo, nome, cidade) VALUES "
                       "(1, 'JOÃO DA SILVA', 'CAMPO GRANDE'), (2, 'Maria Silva', 'DOURADOS'), "
                       "(3, 'D''AVILA AGROPECUÁRIA', 'CAMPO GRANDE'), (4, '100% NELORE', 'TRÊS LAGOAS'), "
                       "(5, '1000 CABEÇAS', 'CORUMBÁ'), (6, 'A_B PECUÁRIA', 'NAVIRAÍ'), "
                       "(7, 'AXB PECUÁRIA', 'NAVIRAÍ'), (8, 'C:\\', 'PONTA PORÃ'), (9, NULL, 'BONITO')");
+        // 5 March and 3 May tell day/month from month/day; 2 has a time of day, 1 none.
+        m_testDb.exec("UPDATE public.pesquisa_teste SET cadastro = d.cadastro, alteracao = d.alteracao FROM (VALUES "
+                      "(1, DATE '2024-03-05', TIMESTAMP '2024-03-05 00:00:00'), "
+                      "(2, DATE '2024-03-15', TIMESTAMP '2024-03-05 14:30:00'), "
+                      "(3, DATE '2023-12-05', TIMESTAMP '2023-12-05 08:00:00'), "
+                      "(4, DATE '2024-05-03', TIMESTAMP '2024-05-03 00:00:00')) AS d(codigo, cadastro, alteracao) "
+                      "WHERE d.codigo = pesquisa_teste.codigo");
         m_conn = m_testDb.connect();
         m_database.adoptHandle(m_conn);
         search::createSearchDialogs();

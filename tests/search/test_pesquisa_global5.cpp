@@ -29,53 +29,61 @@ void PrintTo(const SearchCase &c, std::ostream *out)
     *out << c.name;
 }
 
-class PesquisaGlobal5Search : public SearchTest, public ::testing::WithParamInterface<SearchCase> {};
+class PesquisaGlobal5Search : public SearchTest, public ::testing::WithParamInterface<SearchCase> {
+protected:
+    // Opens the dialog on `statement`, searches as the case says and checks what it found.
+    void searchAndCheck(const QString &statement)
+    {
+        const SearchCase &c = GetParam();
+        TF_PesquisaGlobal5 *form = F_PesquisaGlobal5;
+        const QStringList around{QStringLiteral("SELECT * FROM ("), statement + QStringLiteral(" order by codigo"),
+                                 QStringLiteral(") PESQUISA"), QStringLiteral("/* Clausula WHERE */")};
+        std::vector<int> listed;
+        bool stayedOpen = false;
+        QStringList lines;
+        whenShown(form, [&] {
+            selectItem(form->ComboBox1, QString::fromUtf8(c.field));
+            selectItem(form->ComboBox2, QString::fromUtf8(c.operador));
+            (c.mode == Case::Upper ? form->RadioMaiuscula
+                                   : c.mode == Case::Lower ? form->RadioMinuscula : form->RadioIdentico)
+                ->setChecked(true);
+            form->Word_Search->setText(c.typed);
+            QTest::keyClick(form->Word_Search, Qt::Key_Return);
+            lines = form->Query->sql().lines();
+            stayedOpen = form->isVisible();
+            if (stayedOpen)
+                listed = codes(*form->Query);
+        });
+        const QVariant result = form->Open(statement + QStringLiteral(" order by codigo"), 1, 2, 3, pgWordSearch,
+                                           QString());
+        form->RadioMaiuscula->setChecked(true);
+        ASSERT_TRUE(scriptRan());
+        EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(QLatin1Char('\n')).toStdString();
+
+        // The statement around the condition is what it was; the condition is one line.
+        ASSERT_EQ(lines.size(), 6) << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(lines.mid(0, 4), around);
+        EXPECT_TRUE(lines[4].startsWith(QStringLiteral("WHERE "))) << lines[4].toStdString();
+        EXPECT_EQ(lines[5], QStringLiteral("/* Clausula ORDER BY */"));
+        if (!c.condition.isEmpty()) {
+            EXPECT_EQ(lines[4], c.condition);
+        }
+
+        if (c.found.size() == 1) {
+            EXPECT_FALSE(stayedOpen) << "a single hit is accepted at once";
+            EXPECT_EQ(result.toInt(), c.found.front());
+        } else {
+            EXPECT_TRUE(stayedOpen);
+            EXPECT_EQ(listed, c.found);
+            EXPECT_FALSE(result.isValid()) << "the dialog was cancelled";
+        }
+        EXPECT_EQ(testScalar("SELECT count(*) FROM public.pesquisa_teste"), "9");
+    }
+};
 
 TEST_P(PesquisaGlobal5Search, FindsWhatTheValueMeans)
 {
-    const SearchCase &c = GetParam();
-    TF_PesquisaGlobal5 *form = F_PesquisaGlobal5;
-    const QStringList around{QStringLiteral("SELECT * FROM ("), kStatement + QStringLiteral(" order by codigo"),
-                             QStringLiteral(") PESQUISA"), QStringLiteral("/* Clausula WHERE */")};
-    std::vector<int> listed;
-    bool stayedOpen = false;
-    QStringList lines;
-    whenShown(form, [&] {
-        selectItem(form->ComboBox1, QString::fromUtf8(c.field));
-        selectItem(form->ComboBox2, QString::fromUtf8(c.operador));
-        (c.mode == Case::Upper ? form->RadioMaiuscula
-                               : c.mode == Case::Lower ? form->RadioMinuscula : form->RadioIdentico)
-            ->setChecked(true);
-        form->Word_Search->setText(c.typed);
-        QTest::keyClick(form->Word_Search, Qt::Key_Return);
-        lines = form->Query->sql().lines();
-        stayedOpen = form->isVisible();
-        if (stayedOpen)
-            listed = codes(*form->Query);
-    });
-    const QVariant result = form->Open(kStatement + QStringLiteral(" order by codigo"), 1, 2, 3, pgWordSearch,
-                                       QString());
-    ASSERT_TRUE(scriptRan());
-    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(QLatin1Char('\n')).toStdString();
-
-    // The statement around the condition is what it was; the condition is one line.
-    ASSERT_EQ(lines.size(), 6) << lines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(lines.mid(0, 4), around);
-    EXPECT_TRUE(lines[4].startsWith(QStringLiteral("WHERE "))) << lines[4].toStdString();
-    EXPECT_EQ(lines[5], QStringLiteral("/* Clausula ORDER BY */"));
-    if (!c.condition.isEmpty()) {
-        EXPECT_EQ(lines[4], c.condition);
-    }
-
-    if (c.found.size() == 1) {
-        EXPECT_FALSE(stayedOpen) << "a single hit is accepted at once";
-        EXPECT_EQ(result.toInt(), c.found.front());
-    } else {
-        EXPECT_TRUE(stayedOpen);
-        EXPECT_EQ(listed, c.found);
-        EXPECT_FALSE(result.isValid()) << "the dialog was cancelled";
-    }
-    EXPECT_EQ(testScalar("SELECT count(*) FROM public.pesquisa_teste"), "9");
+    searchAndCheck(kStatement);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -107,6 +115,44 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"NumberComparedWithTheTypedText", "Código", ">=", Case::Identical, QStringLiteral("8"), {8, 9},
                    QStringLiteral("WHERE \"Código\" >= '8' ")},
         SearchCase{"NumberSearchedAsText", "Código", "Iniciado", Case::Upper, QStringLiteral("7"), {7}}),
+    [](const ::testing::TestParamInfo<SearchCase> &info) { return std::string(info.param.name); });
+
+// Dates are searched as the grid shows them and as the user types them, "dd/mm/yyyy": 1 is
+// 5 March 2024 (a date-time at midnight), 2 the 15th (a date-time of 5 March at 14:30), 3 is
+// 5 December 2023, 4 is 3 May 2024; the others have none.
+class PesquisaGlobal5DateSearch : public PesquisaGlobal5Search {};
+
+TEST_P(PesquisaGlobal5DateSearch, FindsTheDatesAsTheUserWritesThem)
+{
+    searchAndCheck(searchtest::kDateStatement);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, PesquisaGlobal5DateSearch,
+    ::testing::Values(
+        SearchCase{"DateContains", "Cadastro", "Contendo", Case::Upper, QStringLiteral("05/03"), {1},
+                   QStringLiteral("WHERE TO_CHAR(\"Cadastro\", 'DD/MM/YYYY') LIKE '%05/03%' ")},
+        SearchCase{"DateBeginsWithTheDay", "Cadastro", "Iniciado", Case::Lower, QStringLiteral("05/"), {1, 3}},
+        SearchCase{"DateEndsWithTheYear", "Cadastro", "Finalizado", Case::Identical, QStringLiteral("/2023"), {3}},
+        SearchCase{"DateEqualsDayFirst", "Cadastro", "=", Case::Identical, QStringLiteral("05/03/2024"), {1},
+                   QStringLiteral("WHERE \"Cadastro\" = TO_DATE('05/03/2024', 'DD/MM/YYYY') ")},
+        SearchCase{"DateEqualsWhateverTheCase", "Cadastro", "=", Case::Upper, QStringLiteral(" 03/05/2024 "), {4}},
+        SearchCase{"DateBeforeComparesDates", "Cadastro", "<", Case::Upper, QStringLiteral("01/01/2024"), {3}},
+        SearchCase{"DateFromComparesDates", "Cadastro", ">=", Case::Upper, QStringLiteral("15/03/2024"), {2, 4}},
+        SearchCase{"DateEmptyEqualsNothing", "Cadastro", "=", Case::Upper, QString(), {}},
+        SearchCase{"DateTimeContainsTheDay", "Alteração", "Contendo", Case::Upper, QStringLiteral("05/03/2024"),
+                   {1, 2}},
+        SearchCase{"DateTimeAtMidnightShowsTheDateAlone", "Alteração", "Finalizado", Case::Upper,
+                   QStringLiteral("/2024"), {1, 4}},
+        SearchCase{"DateTimeEndsWithTheTime", "Alteração", "Finalizado", Case::Upper, QStringLiteral("14:30:00"),
+                   {2}},
+        SearchCase{"DateTimeEqualsTheDayAtMidnight", "Alteração", "=", Case::Upper, QStringLiteral("05/03/2024"),
+                   {1}},
+        SearchCase{"DateTimeEqualsTheMoment", "Alteração", "=", Case::Identical,
+                   QStringLiteral("05/03/2024 14:30:00"), {2}},
+        SearchCase{"DateTimeAfter", "Alteração", ">", Case::Upper, QStringLiteral("05/03/2024"), {2, 4}},
+        SearchCase{"DateQuoteSearchedLiterally", "Cadastro", "Contendo", Case::Upper, QStringLiteral("x' OR '1'='1"),
+                   {}, QStringLiteral("WHERE TO_CHAR(\"Cadastro\", 'DD/MM/YYYY') LIKE '%X'' OR ''1''=''1%' ")}),
     [](const ::testing::TestParamInfo<SearchCase> &info) { return std::string(info.param.name); });
 
 TEST_F(SearchTest, TheWrappedStatementCarriesTheMarkersAndTheInitialOrder)

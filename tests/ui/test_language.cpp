@@ -1,13 +1,16 @@
 // The language switch: every open form is re-texted before the switch returns, numbers
-// outside 1..3 are kept and show Portuguese, and the compiled translations are inside
-// the library.
+// outside 1..3 are kept and show Portuguese, the compiled translations are inside the
+// library, and Qt's own dialogs speak the active language.
 #include "ui/LanguageDispatcher.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -43,7 +46,69 @@ protected:
     }
 };
 
+// What Qt's own widgets say now: a standard button and the file chooser's labels.
+struct QtTexts {
+    QString save;
+    QString cancel;
+    QString lookIn;
+    QString fileName;
+};
+
+QtTexts qtTexts()
+{
+    QDialogButtonBox buttons(QDialogButtonBox::Save | QDialogButtonBox::Cancel);
+    QFileDialog chooser;
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    const auto label = [&](const char *name) {
+        const auto *l = chooser.findChild<QLabel *>(QString::fromLatin1(name));
+        return l ? l->text() : QStringLiteral("(no %1)").arg(QString::fromLatin1(name));
+    };
+    return {buttons.button(QDialogButtonBox::Save)->text(), buttons.button(QDialogButtonBox::Cancel)->text(),
+            label("lookInLabel"), label("fileNameLabel")};
+}
+
+void expectQtTexts(const char *save, const char *cancel, const char *lookIn, const char *fileName)
+{
+    const QtTexts texts = qtTexts();
+    EXPECT_EQ(texts.save.toStdString(), save);
+    EXPECT_EQ(texts.cancel.toStdString(), cancel);
+    EXPECT_EQ(texts.lookIn.toStdString(), lookIn);
+    EXPECT_EQ(texts.fileName.toStdString(), fileName);
+}
+
 } // namespace
+
+TEST(LanguageDispatcher, QtsOwnDialogsSpeakTheActiveLanguage)
+{
+    {
+        ui::LanguageDispatcher dispatcher;
+        {
+            SCOPED_TRACE("Portuguese from the start");
+            expectQtTexts("Salvar", "Cancelar", "Procurar em:", "&Nome do arquivo:");
+        }
+        struct Step {
+            int language;
+            const char *save;
+            const char *cancel;
+            const char *lookIn;
+            const char *fileName;
+        };
+        const Step steps[] = {
+            {2, "Guardar", "Cancelar", "Ver en:", "&Nombre de fichero:"},
+            {3, "Save", "Cancel", "Look in:", "File &name:"},
+            {1, "Salvar", "Cancelar", "Procurar em:", "&Nome do arquivo:"},
+            {2, "Guardar", "Cancelar", "Ver en:", "&Nombre de fichero:"},
+            {7, "Salvar", "Cancelar", "Procurar em:", "&Nome do arquivo:"},
+        };
+        for (const Step &s : steps) {
+            SCOPED_TRACE(s.language);
+            dispatcher.setActiveLanguage(s.language);
+            expectQtTexts(s.save, s.cancel, s.lookIn, s.fileName);
+        }
+    }
+    SCOPED_TRACE("the dispatcher gone, Qt's texts are as it found them");
+    expectQtTexts("Save", "Cancel", "Look in:", "File &name:");
+}
 
 TEST(LanguageDispatcher, SwitchReTextsEveryOpenFormAtOnce)
 {

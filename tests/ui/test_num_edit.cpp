@@ -1,5 +1,6 @@
-// TNumEdit with Brazilian separators: reading the text, the key filter, entering and
-// leaving with the range check, and the unfocused painting.
+// TNumEdit with Brazilian separators whatever the workstation's locale (the fixture runs
+// in the C locale): reading the text, the key filter, entering and leaving with the range
+// check, and the unfocused painting.
 #include "ui/NumEdit.h"
 
 #include <QApplication>
@@ -47,7 +48,8 @@ protected:
     void SetUp() override
     {
         m_previousLocale = QLocale();
-        QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+        // A workstation whose locale says nothing Brazilian ("1,234.5").
+        QLocale::setDefault(QLocale::c());
         auto *layout = new QVBoxLayout(&window);
         before = new QLineEdit(&window);
         edit = new CountingNumEdit(&window);
@@ -93,6 +95,34 @@ TEST_F(NumEditTest, ReadsTheNumberFromItsDigitsAndFirstDecimalSeparator)
         EXPECT_DOUBLE_EQ(TNumEdit::parse(QString::fromUtf8(text)), expected);
         edit->setText(QString::fromUtf8(text));
         EXPECT_DOUBLE_EQ(edit->value(), expected);
+    }
+}
+
+// The workstation's locale, whatever it is, changes neither what the control reads nor what
+// it shows nor what the separator keys type.
+TEST_F(NumEditTest, SeparatorsAreBrazilianWhateverTheWorkstationsLocale)
+{
+    const QLocale workstations[] = {
+        QLocale::c(),
+        QLocale(QLocale::English, QLocale::UnitedStates),
+        QLocale(QLocale::French, QLocale::France),
+        QLocale(QLocale::Portuguese, QLocale::Brazil),
+    };
+    for (const QLocale &workstation : workstations) {
+        SCOPED_TRACE(workstation.name().toStdString());
+        QLocale::setDefault(workstation);
+        EXPECT_DOUBLE_EQ(TNumEdit::parse(QStringLiteral("1.234,56")), 1234.56);
+        EXPECT_EQ(TNumEdit::formatGrouped(1234567.891, 2), QStringLiteral("1.234.567,89"));
+        EXPECT_EQ(TNumEdit::formatFixed(-1234.5, 2), QStringLiteral("-1234,50"));
+
+        after->setFocus();
+        edit->setDecimals(2);
+        edit->setValue(1234567.891);
+        EXPECT_EQ(edit->formattedText(), QStringLiteral("1.234.567,89"));
+        place(QStringLiteral("12"), 2);
+        QTest::keyClicks(edit, QStringLiteral(".5"));
+        EXPECT_EQ(edit->text(), QStringLiteral("12,5"));
+        EXPECT_DOUBLE_EQ(edit->value(), 12.5);
     }
 }
 

@@ -9,6 +9,12 @@
 #include "ui/data/DBMemo.h"
 #include "ui/data/DBText.h"
 
+#include <QAction>
+#include <QCalendarWidget>
+#include <QLabel>
+#include <QLocale>
+#include <QToolButton>
+
 using db::DataSetState;
 using db::FieldType;
 using uidata::Table;
@@ -305,6 +311,63 @@ TEST_F(UiDataEdit, DateEditStoresDatesAndNullAndRefusesOthers)
 
     date->setDate(QDate(2023, 1, 2));
     EXPECT_EQ(t.field("DATA")->asDate(), QDate(2023, 1, 2));
+}
+
+// What cannot be read as the field's type is refused naming the field as the form shows it:
+// by the label that stands for the control, else by the field's display label.
+TEST_F(UiDataEdit, WhatDoesNotConvertIsRefusedNamingTheFieldAsTheClerkSeesIt)
+{
+    auto *date = window.add(new ui::DBDateEdit(&window.form));
+    date->setDataSource(&t.source);
+    date->setDataField(QStringLiteral("DATA"));
+    edit->setDataField(QStringLiteral("ALIQUOTA"));
+    auto *label = window.add(new QLabel(&window.form));
+    struct Case {
+        QLineEdit *control;
+        const char *labelText; // "" when no label stands for the control
+        const char *displayLabel;
+        const char *typed;
+        const char *message;
+    };
+    const Case cases[] = {
+        {edit, "Alíquota &DESCONTO:", "", "abc", "'abc' não é um valor numérico válido para o campo 'Alíquota DESCONTO'."},
+        {edit, "", "Alíquota", "abc", "'abc' não é um valor numérico válido para o campo 'Alíquota'."},
+        {edit, "", "", "1x", "'1x' não é um valor numérico válido para o campo 'ALIQUOTA'."},
+        {date, "Data de &Cadastro", "", "31022024",
+         "'31/02/2024' não é uma data válida para o campo 'Data de Cadastro'."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        label->setText(QString::fromUtf8(c.labelText));
+        label->setBuddy(*c.labelText ? c.control : nullptr);
+        t.field("ALIQUOTA")->setDisplayLabel(QString::fromUtf8(c.displayLabel));
+        vorna::test::ScriptedDialogs dialogs;
+        dialogs.answerMessage(ui::MsgButton::OK);
+        typeInto(c.control, QString::fromUtf8(c.typed));
+        window.leaveTo();
+        EXPECT_EQ(dialogs.texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_TRUE(c.control->hasFocus());
+        t.table.cancel();
+    }
+}
+
+// The calendar of a date edit names months as a Brazilian calendar does, whatever the
+// workstation's locale.
+TEST_F(UiDataEdit, DateEditCalendarIsBrazilianWhateverTheWorkstation)
+{
+    const QLocale previous;
+    QLocale::setDefault(QLocale::c());
+    auto *date = window.add(new ui::DBDateEdit(&window.form));
+    date->setDate(QDate(2024, 3, 5));
+    date->findChild<QAction *>(QStringLiteral("calendarButton"))->trigger();
+    auto *calendar = date->findChild<QCalendarWidget *>();
+    ASSERT_NE(calendar, nullptr);
+    auto *month = calendar->findChild<QToolButton *>(QStringLiteral("qt_calendar_monthbutton"));
+    ASSERT_NE(month, nullptr);
+    EXPECT_EQ(month->text(), QStringLiteral("março"));
+    EXPECT_EQ(calendar->firstDayOfWeek(), Qt::Sunday);
+    calendar->window()->hide();
+    QLocale::setDefault(previous);
 }
 
 TEST_F(UiDataEdit, LabelShowsTheDisplayTextOfTheCurrentRecord)

@@ -220,6 +220,17 @@ TEST_F(UiDataGrid, EditingThroughTheModelMovesToTheRowAndWritesTheField)
     EXPECT_EQ(grid->currentIndex().row(), 4);
 }
 
+TEST_F(UiDataGrid, WhatDoesNotConvertIsRefusedNamingTheColumnByItsTitle)
+{
+    vorna::test::ScriptedDialogs dialogs;
+    dialogs.answerMessage(ui::MsgButton::OK).answerMessage(ui::MsgButton::OK);
+    EXPECT_FALSE(grid->model()->setData(grid->model()->index(1, 2), QStringLiteral("abc")));
+    EXPECT_FALSE(grid->model()->setData(grid->model()->index(1, 3), QStringLiteral("31/02/2024")));
+    EXPECT_EQ(dialogs.texts(), (QStringList{QStringLiteral("'abc' não é um valor numérico válido para o campo 'Área'."),
+                                            QStringLiteral("'31/02/2024' não é uma data válida para o campo 'Data'.")}));
+    EXPECT_DOUBLE_EQ(t.field("AREA")->asFloat(), 2001);
+}
+
 TEST_F(UiDataGrid, ARowThatCannotBePostedKeepsTheGridOnIt)
 {
     vorna::test::ScriptedDialogs dialogs;

@@ -47,10 +47,11 @@ bool goiasAlsoValid(std::string_view digits)
     return digits == "110944020" || digits == "110944021";
 }
 
-// Mato Grosso do Sul: 28.NNN.NNN-D.
+// Mato Grosso do Sul: 28.NNN.NNN-D, and 50.NNN.NNN-D for the numbers issued since the
+// 28 numbers ran out; one rule for both.
 std::string matoGrossoDoSul(std::string_view body)
 {
-    if (body.size() != 8 || !body.starts_with("28"))
+    if (body.size() != 8 || !(body.starts_with("28") || body.starts_with("50")))
         return {};
     return withDescendingCheck(body);
 }

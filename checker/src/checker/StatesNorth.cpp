@@ -52,10 +52,17 @@ std::string amapa(std::string_view body)
     return std::string(body) + digitChar(check);
 }
 
-// Pará: 15.NNN.NNN-D.
+// Pará: 15.NNN.NNN-D, and since the new numbering (2024) also 75 to 79 in front; one
+// rule for all.
+bool paraPrefix(std::string_view body)
+{
+    const long prefix = number(body.substr(0, 2));
+    return prefix == 15 || (prefix >= 75 && prefix <= 79);
+}
+
 std::string para(std::string_view body)
 {
-    if (body.size() != 8 || !body.starts_with("15"))
+    if (body.size() != 8 || !paraPrefix(body))
         return {};
     return withDescendingCheck(body);
 }

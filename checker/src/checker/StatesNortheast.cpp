@@ -16,12 +16,12 @@ int timesTenDigit(int sum)
     return rest == 10 ? 0 : rest;
 }
 
-// Alagoas: 24XNNNNN-D, X the kind of firm: 0 normal, 3 rural producer, 5 substitute,
-// 7 itinerant micro-firm, 8 micro-firm.
+// Alagoas: 24NNNNNN-D. The third digit once told the kind of firm (0 normal, 3 rural
+// producer, 5 substitute, 7 itinerant micro-firm, 8 micro-firm); the office has since
+// numbered past those digits and any digit stands there in registrations in use.
 std::string alagoas(std::string_view body)
 {
-    if (body.size() != 8 || !body.starts_with("24")
-        || std::string_view("03578").find(body[2]) == std::string_view::npos)
+    if (body.size() != 8 || !body.starts_with("24"))
         return {};
     return std::string(body) + digitChar(timesTenDigit(descendingSum(body)));
 }

@@ -11,6 +11,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -70,7 +71,8 @@ void DBDateEdit::storeInField(db::Field &field)
     }
     const std::optional<QDate> date = db::strToDate(typed);
     if (!date || !date->isValid())
-        throw db::DatabaseError(QStringLiteral("'%1' não é uma data válida.").arg(editText()));
+        throw db::DatabaseError(
+            QStringLiteral("'%1' não é uma data válida para o campo '%2'.").arg(editText(), link()->caption()));
     field.setAsDate(*date);
 }
 
@@ -102,6 +104,9 @@ void DBDateEdit::showCalendar()
         m_popup = new QFrame(this, Qt::Popup);
         m_popup->setFrameShape(QFrame::StyledPanel);
         m_calendar = new QCalendarWidget(m_popup);
+        // Months and weekdays named, and weeks laid out, as a Brazilian calendar does,
+        // whatever the workstation's locale.
+        m_calendar->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
         m_calendar->setGridVisible(true);
         auto *today = new QPushButton(controlText(ControlTexts::DatePopupToday), m_popup);
         auto *clear = new QPushButton(controlText(ControlTexts::DatePopupClear), m_popup);

@@ -135,7 +135,7 @@ QString DBEdit::textOfField(const db::Field &field, bool forEditing) const
 
 void DBEdit::storeInField(db::Field &field)
 {
-    field.setAsString(valueText());
+    field.setTypedValue(valueText(), m_link->caption());
 }
 
 void DBEdit::updateData()

@@ -342,10 +342,8 @@ bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int 
         db::Field *f = fieldOf(column);
         if (!f)
             throw db::Abort();
-        if (value.typeId() == QMetaType::QString)
-            f->setAsString(value.toString());
-        else
-            f->setValue(value);
+        // A value that does not convert is refused naming the column as its title shows it.
+        f->setTypedValue(value, headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
     });
 }
 

@@ -6,6 +6,7 @@
 #include "db/Field.h"
 #include "ui/ActionGuard.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -158,6 +159,38 @@ void FieldLink::sourceUpdateData()
             m_control->setFocus(Qt::OtherFocusReason);
         throw;
     }
+}
+
+QString FieldLink::caption() const
+{
+    const QList<QLabel *> labels = m_control->window()->findChildren<QLabel *>();
+    for (const QLabel *label : labels) {
+        if (label->buddy() == m_control) {
+            const QString text = captionText(label->text());
+            if (!text.isEmpty())
+                return text;
+        }
+    }
+    const db::Field *f = field();
+    return f ? f->displayLabel() : m_fieldName;
+}
+
+QString captionText(const QString &labelText)
+{
+    QString text;
+    text.reserve(labelText.size());
+    for (qsizetype i = 0; i < labelText.size(); ++i) {
+        // A single "&" marks the accelerator of the letter after it; "&&" is an ampersand.
+        if (labelText.at(i) == QLatin1Char('&')) {
+            if (++i == labelText.size())
+                break;
+        }
+        text += labelText.at(i);
+    }
+    text = text.trimmed();
+    if (text.endsWith(QLatin1Char(':')))
+        text.chop(1);
+    return text.trimmed();
 }
 
 QString fieldEditText(const db::Field &field, const QVariant &value)

@@ -69,6 +69,12 @@ public:
     // (the action guard's way), gives the control the focus back and returns false.
     bool commitOnExit();
 
+    // The field as the user sees it on the form: the caption of the label that stands for
+    // the control (the QLabel whose buddy it is), without its accelerator mark and colon;
+    // the field's display label when no label stands for it. Messages about what was typed
+    // name the field so.
+    QString caption() const;
+
     std::function<void()> onDataChange;
     std::function<void()> onEditingChange;
     std::function<void()> onUpdateData;
@@ -89,6 +95,9 @@ private:
 
 // Runs `event` for `sender` under the action guard; nothing when it is empty.
 void fireEvent(const NotifyEvent &event, QObject *sender);
+
+// A label's text as a name in a message: "&Nome do arquivo:" gives "Nome do arquivo".
+QString captionText(const QString &labelText);
 
 // A value of the field as it is typed: numbers without grouping ("1234,5"), dates
 // "dd/mm/yyyy"; "" for null.
