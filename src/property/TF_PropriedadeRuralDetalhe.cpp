@@ -216,12 +216,27 @@ void TF_PropriedadeRuralDetalhe::PageControl1Change()
 
 // Closing -------------------------------------------------------------------------------
 
+bool TF_PropriedadeRuralDetalhe::cepDigitadoAgora() const
+{
+    const db::Query &row = propriedade();
+    if (!row.active() || row.isEmpty())
+        return false;
+    const db::Field *campo = row.findField(QStringLiteral("CEP"));
+    if (!campo)
+        return false;
+    if (row.state() == db::DataSetState::Insert)
+        return true;
+    return campo->value().toString().trimmed() != campo->oldValue().toString().trimmed();
+}
+
 bool TF_PropriedadeRuralDetalhe::FormCloseQuery()
 {
     // The local tables decide, whatever the configuration says: a code resolved through the
-    // postal-code service is copied into them by the service's lookup.
+    // postal-code service is copied into them by the service's lookup. Only a code typed in
+    // this form is checked: a stored one the tables have lost must not keep the clerk from
+    // leaving a property they only looked at.
     const QString cep = valorDaLinha(propriedade(), QStringLiteral("CEP")).toString().trimmed();
-    if (!cep.isEmpty() && ConsultaCepLocal(cep) != 0) {
+    if (!cep.isEmpty() && cepDigitadoAgora() && ConsultaCepLocal(cep) != 0) {
         ui::Dialogs::current().messageDlg(QStringLiteral("CEP não encontrado!"), ui::MsgType::Error,
                                           ui::MsgButton::OK);
         return false;

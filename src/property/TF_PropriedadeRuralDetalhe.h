@@ -190,6 +190,9 @@ private:
 
     // Whether the form may close: not while the row's postal code is unknown locally.
     bool FormCloseQuery();
+    // Whether the row's postal code was typed in this form (a new row, or changed from what
+    // is stored).
+    bool cepDigitadoAgora() const;
     void AjustaCampoADEPARA();
     // The postal code through the postal-code service (UTILIZA_WEBSERVICE_CEP = 1).
     void cepPeloServico();

@@ -183,4 +183,23 @@ TEST_F(LeavingTest, ACloseBoxWhileTheSaveQuestionIsUpLeavesTheFormUsable)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
+// A postal code the local tables no longer hold, stored long ago, does not keep the clerk in a
+// property they only looked at; one they type is still checked as the form closes.
+TEST_F(LeavingTest, AStoredPostalCodeTheTablesLackDoesNotKeepTheClerkIn)
+{
+    testDb->exec("UPDATE vorna_pec.propriedade_rural SET cep = '99999-999' WHERE id_propriedade_rural = 31");
+    for (Saida saida : {Saida::BotaoSair, Saida::Esc, Saida::CaixaFechar}) {
+        SCOPED_TRACE(nome(saida));
+        ScriptedDialogs dialogs;  // no message at all
+        escolhePecuarista(kPecuarista);
+        naFicha(kPropriedade, [&] {
+            deixa(form, saida);
+            EXPECT_FALSE(form->isVisible());
+        });
+        EXPECT_EQ(dialogs.texts().join(QStringLiteral(" | ")).toStdString(), "");
+        listaIntacta();
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 } // namespace
