@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QStringList>
 #include <cerrno>
+#include <iterator>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -27,7 +28,13 @@ constexpr KeyInfo kKeys[] = {
     {ProtectedSettings::Key::DatabaseServer, "VORNA_DB_SERVER", "database", "server", "[database] server"},
     {ProtectedSettings::Key::DatabaseUser, "VORNA_DB_USER", "database", "user", "[database] user"},
     {ProtectedSettings::Key::DatabasePassword, "VORNA_DB_PASSWORD", "database", "password", "[database] password"},
+    {ProtectedSettings::Key::CepHost, "VORNA_CEP_HOST", "cep", "host", "[cep] host"},
+    {ProtectedSettings::Key::CepHashPrefix, "VORNA_CEP_HASH_PREFIX", "cep", "hash_prefix", "[cep] hash_prefix"},
+    {ProtectedSettings::Key::CepHashCode, "VORNA_CEP_HASH_CODE", "cep", "hash_code", "[cep] hash_code"},
+    {ProtectedSettings::Key::CepHashSuffix, "VORNA_CEP_HASH_SUFFIX", "cep", "hash_suffix", "[cep] hash_suffix"},
+    {ProtectedSettings::Key::CepTimeout, "VORNA_CEP_TIMEOUT", "cep", "timeout", "[cep] timeout"},
 };
+static_assert(std::size(kKeys) == static_cast<size_t>(ProtectedSettings::Key::Count));
 
 const KeyInfo &info(ProtectedSettings::Key key)
 {
@@ -100,7 +107,7 @@ QString unquote(const QString &value)
 
 // INI text: "[section]" lines, "key = value" lines (the value may be in double quotes),
 // blank lines and comments starting with ';' or '#'. Sections and keys ignore case.
-void parseInto(const QByteArray &content, std::optional<QString> (&values)[4])
+void parseInto(const QByteArray &content, std::optional<QString> (&values)[static_cast<int>(ProtectedSettings::Key::Count)])
 {
     QString section;
     const QStringList lines = QString::fromUtf8(content).split(QLatin1Char('\n'));

@@ -14,6 +14,12 @@
 //   VORNA_DB_SERVER       [database] server
 //   VORNA_DB_USER         [database] user
 //   VORNA_DB_PASSWORD     [database] password
+//   VORNA_CEP_HOST        [cep]      host        the postal-code service's host (with its
+//                                                 port; "https://" in front for TLS)
+//   VORNA_CEP_HASH_PREFIX [cep]      hash_prefix the three parts of the postal-code service's
+//   VORNA_CEP_HASH_CODE   [cep]      hash_code   authentication digest agreed with its
+//   VORNA_CEP_HASH_SUFFIX [cep]      hash_suffix operator
+//   VORNA_CEP_TIMEOUT     [cep]      timeout     seconds a postal-code call may take
 #include <QString>
 #include <optional>
 #include <stdexcept>
@@ -29,7 +35,18 @@ public:
 
 class ProtectedSettings {
 public:
-    enum class Key { RolePassword, DatabaseServer, DatabaseUser, DatabasePassword };
+    enum class Key {
+        RolePassword,
+        DatabaseServer,
+        DatabaseUser,
+        DatabasePassword,
+        CepHost,
+        CepHashPrefix,
+        CepHashCode,
+        CepHashSuffix,
+        CepTimeout,
+        Count
+    };
 
     // Reads the environment and, when there is one, the protected file. Throws
     // ProtectedSettingsError when the file exists but is not protected or cannot be read, or
@@ -48,7 +65,7 @@ public:
     static const char *fileEntryName(Key key);
 
 private:
-    std::optional<QString> m_values[4];
+    std::optional<QString> m_values[static_cast<int>(Key::Count)];
 };
 
 } // namespace host
