@@ -3,7 +3,8 @@
 // that port on stdout (and writes it to --port-file when given).
 //
 // Its postal codes are generated at start from the municipalities of the database kit's demo
-// lists (hostdb/sql/20_demo_listas.sql), eighty codes each, plus municipalities the kit does
+// lists (hostdb/sql/20_demo_listas.sql), 160 codes each (the kit's demo scale has the first
+// hundred, its small scale the first four), plus municipalities the kit does
 // not have and two fixed codes:
 //   79999-901  a municipality that comes without a national municipality code;
 //   79999-902  a street written with accents, "&", "<", quotes and non-Latin letters.
@@ -130,7 +131,7 @@ std::vector<Cep> geraCeps(const std::vector<Municipio> &kit)
     };
     int semente = 0;
     for (const Municipio &m : kit)
-        gera(m, 80, ++semente);
+        gera(m, 160, ++semente);
     for (const Municipio &m : kForaDoKit)
         gera(m, 40, ++semente);
     ceps.push_back({QString(), QStringLiteral("79999901"), QStringLiteral("RUA PRINCIPAL"), QStringLiteral("MS"),
