@@ -1,19 +1,13 @@
 #pragma once
 // The postal-code dialog on a fresh test database, talking to the stand-in postal-code service
-// that each test starts on the loopback interface. The service accepts the digest of the
-// test's own settings, computed here from the test database's name and company.
+// that each test starts on the loopback interface.
+#include "CepStandIn.h"
 #include "TestDatabase.h"
 
 #include "cep/TF_CEP.h"
 #include "db/Database.h"
 #include "ui/ActionGuard.h"
 
-#include <QCryptographicHash>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QTemporaryDir>
-
-#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -21,73 +15,18 @@
 
 namespace ceptest {
 
-// The stand-in service, stopped when the object goes.
-class StandIn {
-public:
-    StandIn(const QString &hash, const QString &modo = QStringLiteral("normal"))
-    {
-        m_process.setProgram(QStringLiteral(VORNA_CEP_SERVICE));
-        m_process.setArguments({QStringLiteral("--hash"), hash, QStringLiteral("--modo"), modo,
-                                QStringLiteral("--atraso-ms"), QStringLiteral("3000")});
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start();
-        if (!m_process.waitForStarted(10000) || !m_process.waitForReadyRead(10000)) {
-            ADD_FAILURE() << "the stand-in postal-code service did not start";
-            return;
-        }
-        m_port = m_process.readLine().trimmed().toInt();
-        EXPECT_GT(m_port, 0);
-    }
-    ~StandIn() { stop(); }
-
-    void stop()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(10000);
-        }
-    }
-    int port() const { return m_port; }
-    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
-
-    // Switches the service's behaviour for the next calls.
-    void setModo(const std::string &modo)
-    {
-        const std::string url = "http://127.0.0.1:" + std::to_string(m_port) + "/controle?modo=" + modo;
-        std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-        curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, "");
-        curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, +[](char *, size_t, size_t n, void *) { return n; });
-        ASSERT_EQ(curl_easy_perform(curl.get()), CURLE_OK);
-        long status = 0;
-        curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
-        ASSERT_EQ(status, 200) << modo;
-    }
-
-private:
-    QProcess m_process;
-    int m_port = 0;
-};
+using vorna::test::StandIn;
 
 class CepTest : public ::testing::Test {
 protected:
-    static constexpr const char *kPrefixo = "pre:fixo";
-    static constexpr const char *kCodigo = "K";
-    static constexpr const char *kSufixo = "sufixo;";
+    static constexpr const char *kCodigo = vorna::test::CepServiceEnvironment::kCodigo;
 
     void SetUp() override
     {
         m_conn = m_testDb.connect();
         m_database.adoptHandle(m_conn);
-        // Only the environment configures the service here, never a file of the user.
-        qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
-        qunsetenv("VORNA_CONFIG");
-        qputenv("VORNA_CEP_HASH_PREFIX", kPrefixo);
-        qputenv("VORNA_CEP_HASH_CODE", kCodigo);
-        qputenv("VORNA_CEP_HASH_SUFFIX", kSufixo);
-        qputenv("VORNA_CEP_TIMEOUT", "1");
-        m_service = std::make_unique<StandIn>(hashEsperado());
-        useHost(m_service->host());
+        m_env = std::make_unique<vorna::test::CepServiceEnvironment>(m_testDb);
+        m_service = m_env->service.get();
         m_previousHandler = ui::setExceptionHandler([this](const std::exception &e) {
             const auto *dbError = dynamic_cast<const db::DatabaseError *>(&e);
             m_errors << (dbError ? dbError->message() : QString::fromUtf8(e.what()));
@@ -98,29 +37,14 @@ protected:
     void TearDown() override
     {
         m_dialog.reset();
-        m_service.reset();
+        m_env.reset();
         ui::setExceptionHandler(m_previousHandler);
         m_database.detach();
         PQfinish(m_conn);
-        for (const char *name : {"VORNA_CEP_HOST", "VORNA_CEP_HASH_PREFIX", "VORNA_CEP_HASH_CODE",
-                                 "VORNA_CEP_HASH_SUFFIX", "VORNA_CEP_TIMEOUT"})
-            qunsetenv(name);
     }
 
-    static void useHost(const QString &host) { qputenv("VORNA_CEP_HOST", host.toUtf8()); }
-
-    // The digest the service must get: MD5 of prefix, database name in upper case, the
-    // company's CNPJ digits, code and suffix.
-    QString hashEsperado() const
-    {
-        const QString cnpj = QString::fromStdString(
-                                 m_testDb.scalar("SELECT cgc FROM vorna_fis.empresa WHERE codigo_empresa = 1"))
-                                 .remove(QRegularExpression(QStringLiteral("[^0-9]")));
-        EXPECT_FALSE(cnpj.isEmpty());
-        const QString texto = QLatin1String(kPrefixo) + QString::fromStdString(m_testDb.name()).toUpper() + cnpj
-            + QLatin1String(kCodigo) + QLatin1String(kSufixo);
-        return QString::fromLatin1(QCryptographicHash::hash(texto.toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
-    }
+    static void useHost(const QString &host) { vorna::test::CepServiceEnvironment::useHost(host); }
+    QString hashEsperado() const { return m_env->hashEsperado(); }
 
     std::string scalar(const std::string &sql) const { return m_testDb.scalar(sql); }
     // Rows of both postal tables and the municipality sequence: what a lookup may change.
@@ -133,8 +57,8 @@ protected:
     vorna::test::TestDatabase m_testDb;
     PGconn *m_conn = nullptr;
     db::Database m_database{QStringLiteral("Data_Base")};
-    QTemporaryDir m_config;
-    std::unique_ptr<StandIn> m_service;
+    std::unique_ptr<vorna::test::CepServiceEnvironment> m_env;
+    StandIn *m_service = nullptr;
     std::unique_ptr<TF_CEP> m_dialog;
     QStringList m_errors;
     ui::ExceptionHandler m_previousHandler;
