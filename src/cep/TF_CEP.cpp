@@ -148,6 +148,9 @@ TF_CEP::TF_CEP(QWidget *parent)
     }
     grdResultado->setContextMenuPolicy(Qt::ActionsContextMenu);
 
+    // The first filter takes the keys when the dialog first shows.
+    edtUF->setFocus(Qt::OtherFocusReason);
+
     ui::connectGuarded(btnOK, &QAbstractButton::clicked, this, [this] { accept(); });
     ui::connectGuarded(btnCancela, &QAbstractButton::clicked, this, [this] { reject(); });
     ui::connectGuarded(btnLocalizar, &QAbstractButton::clicked, this, [this] { LocalizarClick(); });

@@ -202,6 +202,7 @@ TEST_F(CepTest, F3SearchesTheServiceAndTheChosenCodeFillsTheAddress)
         form->DBEdit6->setFocus(Qt::TabFocusReason);
         vorna::test::whileModal(form->F_CEP, [&] { QTest::keyClick(form->DBEdit6, Qt::Key_F3); }, [&] {
             EXPECT_EQ(form->F_CEP->windowTitle(), QStringLiteral("Pesquisa CEP"));
+            EXPECT_EQ(form->F_CEP->focusWidget(), form->F_CEP->edtUF);
             form->F_CEP->btnCancela->click();
         });
         EXPECT_EQ(field("CEP"), QStringLiteral("79002-000"));
