@@ -20,6 +20,7 @@
 //   truncado      half of a proper answer, with a matching Content-Length
 //   tipos-errados a result that is a number instead of an array of CepStruct
 //   enorme        a proper answer with a street of 10 MB
+// GET /ultima-chamada answers the operation and the pInfo of the last call (one per line).
 #include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
@@ -306,6 +307,7 @@ int main(int argc, char **argv)
 
     std::mutex lock;
     std::string modo = modoInicial;
+    std::string ultimaChamada;
     auto modoAtual = [&] {
         std::lock_guard guard(lock);
         return modo;
@@ -322,6 +324,10 @@ int main(int argc, char **argv)
         std::lock_guard guard(lock);
         modo = novo;
         res.set_content("ok\n", "text/plain");
+    });
+    server.Get("/ultima-chamada", [&](const httplib::Request &, httplib::Response &res) {
+        std::lock_guard guard(lock);
+        res.set_content(ultimaChamada, "text/plain; charset=utf-8");
     });
     server.Post(kPath, [&](const httplib::Request &req, httplib::Response &res) {
         const std::string m = modoAtual();
@@ -342,6 +348,13 @@ int main(int argc, char **argv)
             return;
         }
         const Chamada chamada = leChamada(req.body);
+        {
+            const auto info = chamada.argumentos.find(QStringLiteral("pInfo"));
+            std::lock_guard guard(lock);
+            ultimaChamada = (chamada.operacao + QLatin1Char('\n')
+                             + (info == chamada.argumentos.end() ? QString() : info->second) + QLatin1Char('\n'))
+                                .toStdString();
+        }
         const std::string acao = req.get_header_value("SOAPAction");
         if (chamada.operacao.isEmpty()
             || acao.find((kNamespace + QLatin1Char('#') + chamada.operacao).toStdString()) == std::string::npos) {

@@ -6,8 +6,11 @@
 #include "db/Field.h"
 #include "db/MemTable.h"
 
+#include "WhileModal.h"
+
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QToolButton>
 
 using namespace ceptest;
 
@@ -47,6 +50,47 @@ TEST_F(CepTest, ConsultaSendsTheCodeWithoutItsHyphenAndOnlyThatHyphen)
             EXPECT_EQ(m_dialog->Dados.IDCidade, 0.0);
         }
     }
+}
+
+TEST_F(CepTest, TheCallCarriesTheSessionsConnectionInformation)
+{
+    ASSERT_EQ(m_dialog->Consulta(kCampoGrande), TF_CEP::Resolvido);
+    // Over the cluster's Unix socket both hosts are the local machine.
+    const std::string usuario = scalar("SELECT session_user");
+    EXPECT_EQ(m_service->ultimaChamada(), "ConsultaCep\nSR:localhost CL:localhost DB:" + m_testDb.name() + " U:" + usuario
+                                              + " UC:" + usuario + "\n");
+}
+
+TEST_F(CepTest, PesquisaAnswersCancelOrTheLookupOfTheChosenRow)
+{
+    struct Caso {
+        const char *nome;
+        QString municipio;  // empty: no search
+        bool ok;
+        int resposta;
+        const char *cep;
+    };
+    const Caso casos[] = {
+        {"cancelled", QString(), false, TF_CEP::Cancelado, ""},
+        {"OK without rows: the empty code", QString(), true, TF_CEP::Desconhecido, ""},
+        {"OK on the first row", QStringLiteral("SONORA"), true, TF_CEP::Resolvido, "79415-000"},
+        {"cancelled after a search", QStringLiteral("SONORA"), false, TF_CEP::Cancelado, ""},
+    };
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        int resposta = 99;
+        vorna::test::whileModal(m_dialog.get(), [&] { resposta = m_dialog->Pesquisa(); }, [&] {
+            if (!caso.municipio.isEmpty()) {
+                m_dialog->edtMunicipio->setText(caso.municipio);
+                m_dialog->btnLocalizar->click();
+            }
+            (caso.ok ? m_dialog->btnOK : m_dialog->btnCancela)->click();
+        });
+        EXPECT_EQ(resposta, caso.resposta);
+        if (caso.resposta == TF_CEP::Resolvido)
+            EXPECT_EQ(m_dialog->Dados.CEP.toStdString(), caso.cep);
+    }
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(CepTest, AnUnknownCodeTouchesNoTable)

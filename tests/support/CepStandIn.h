@@ -61,6 +61,22 @@ public:
         ASSERT_EQ(status, 200) << modo;
     }
 
+    // The operation and the pInfo of the service's last call, one per line.
+    std::string ultimaChamada()
+    {
+        const std::string url = "http://127.0.0.1:" + std::to_string(m_port) + "/ultima-chamada";
+        std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+        std::string body;
+        curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
+        curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &body);
+        curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, +[](char *data, size_t, size_t n, void *user) {
+            static_cast<std::string *>(user)->append(data, n);
+            return n;
+        });
+        EXPECT_EQ(curl_easy_perform(curl.get()), CURLE_OK);
+        return body;
+    }
+
 private:
     QProcess m_process;
     int m_port = 0;
