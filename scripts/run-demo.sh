@@ -44,6 +44,7 @@ for _ in $(seq 100); do
   kill -0 "$cep_pid" 2>/dev/null || { echo "The stand-in postal-code service did not start" >&2; exit 1; }
   sleep 0.1
 done
+[ -s "$cep_port_file" ] || { echo "The stand-in postal-code service did not start" >&2; exit 1; }
 export VORNA_CEP_HOST="127.0.0.1:$(cat "$cep_port_file")"
 psql "$(pg_cluster_conninfo vorna_demo)" -q -v ON_ERROR_STOP=1 \
   -c 'UPDATE vorna.config_vorna SET utiliza_webservice_cep = 1'
