@@ -3,6 +3,8 @@
 # cluster with the host database kit at the demo scale, and opens the register from the
 # development host. Without a display the host runs under Xvfb and writes a screenshot of
 # the register's window (SCREENSHOT, default ./register.png) instead.
+# Postal codes go through the stand-in postal-code service (devhost/cep-service), started on
+# the loopback interface with settings made up for this run, and stopped with the demo.
 # Extra arguments go to vorna-host (for example --language 3 or --non-modal).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,6 +20,34 @@ export VORNA_ROLE_PASSWORD=${VORNA_ROLE_PASSWORD:-$(od -An -tx1 -N15 /dev/urando
 psql "$(pg_cluster_conninfo postgres)" -q -v ON_ERROR_STOP=1 -c 'CREATE DATABASE vorna_demo'
 echo "Preparing the demo database..."
 "$root/hostdb/install" "$(pg_cluster_conninfo vorna_demo)" --scale demo
+
+# The postal-code service: the digest's parts exist only for this run, in the environment;
+# the stand-in accepts the digest of every company of the demo, whichever the host picks.
+random_text() { od -An -tx1 -N"$1" /dev/urandom | tr -d ' \n'; }
+export VORNA_CEP_HASH_PREFIX=$(random_text 8) VORNA_CEP_HASH_CODE=$(random_text 1 | cut -c1)
+export VORNA_CEP_HASH_SUFFIX=$(random_text 8)
+cep_args=()
+while IFS= read -r identification; do
+  digest=$(printf '%s' "$VORNA_CEP_HASH_PREFIX$identification$VORNA_CEP_HASH_CODE$VORNA_CEP_HASH_SUFFIX" \
+             | md5sum | cut -d' ' -f1 | tr a-f A-F)
+  cep_args+=(--hash "$digest")
+done < <(psql "$(pg_cluster_conninfo vorna_demo)" -qAt -v ON_ERROR_STOP=1 -c \
+  "SELECT substr(upper(current_database()), 1, 100) || coalesce(substr(vorna.so_numero(cgc), 1, 100), '')
+     FROM vorna_fis.empresa")
+cep_port_file="$PG_CLUSTER_DIR/cep-service.port"
+"$build/devhost/cep-service/vorna-cep-service" "${cep_args[@]}" --port-file "$cep_port_file" >/dev/null &
+cep_pid=$!
+stop_cep_service() { kill "$cep_pid" 2>/dev/null || true; wait "$cep_pid" 2>/dev/null || true; }
+trap 'stop_cep_service; pg_cluster_stop' EXIT
+for _ in $(seq 100); do
+  [ -s "$cep_port_file" ] && break
+  kill -0 "$cep_pid" 2>/dev/null || { echo "The stand-in postal-code service did not start" >&2; exit 1; }
+  sleep 0.1
+done
+[ -s "$cep_port_file" ] || { echo "The stand-in postal-code service did not start" >&2; exit 1; }
+export VORNA_CEP_HOST="127.0.0.1:$(cat "$cep_port_file")"
+psql "$(pg_cluster_conninfo vorna_demo)" -q -v ON_ERROR_STOP=1 \
+  -c 'UPDATE vorna.config_vorna SET utiliza_webservice_cep = 1'
 
 host=("$build/devhost/vorna-host" --conninfo "$(pg_cluster_conninfo vorna_demo)")
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

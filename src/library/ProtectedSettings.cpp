@@ -33,6 +33,11 @@ constexpr KeyInfo kKeys[] = {
      "[database] statement_timeout"},
     {ProtectedSettings::Key::DocumentMaxMegabytes, "VORNA_DOCUMENT_MAX_MB", "documents", "max_size_mb",
      "[documents] max_size_mb"},
+    {ProtectedSettings::Key::CepHost, "VORNA_CEP_HOST", "cep", "host", "[cep] host"},
+    {ProtectedSettings::Key::CepHashPrefix, "VORNA_CEP_HASH_PREFIX", "cep", "hash_prefix", "[cep] hash_prefix"},
+    {ProtectedSettings::Key::CepHashCode, "VORNA_CEP_HASH_CODE", "cep", "hash_code", "[cep] hash_code"},
+    {ProtectedSettings::Key::CepHashSuffix, "VORNA_CEP_HASH_SUFFIX", "cep", "hash_suffix", "[cep] hash_suffix"},
+    {ProtectedSettings::Key::CepTimeout, "VORNA_CEP_TIMEOUT", "cep", "timeout", "[cep] timeout"},
 };
 static_assert(std::size(kKeys) == std::size_t(ProtectedSettings::kKeyCount));
 

@@ -19,6 +19,12 @@
 //   VORNA_LOCK_TIMEOUT    [database] lock_timeout       seconds (default 5; 0: no limit)
 //   VORNA_STATEMENT_TIMEOUT [database] statement_timeout seconds (default 30; 0: no limit)
 //   VORNA_DOCUMENT_MAX_MB [documents] max_size_mb
+//   VORNA_CEP_HOST        [cep]      host        the postal-code service's host (with its
+//                                                 port; "https://" in front for TLS)
+//   VORNA_CEP_HASH_PREFIX [cep]      hash_prefix the three parts of the postal-code service's
+//   VORNA_CEP_HASH_CODE   [cep]      hash_code   authentication digest agreed with its
+//   VORNA_CEP_HASH_SUFFIX [cep]      hash_suffix operator
+//   VORNA_CEP_TIMEOUT     [cep]      timeout     seconds a postal-code call may take
 #include <QString>
 #include <optional>
 #include <stdexcept>
@@ -41,9 +47,15 @@ public:
         DatabasePassword,
         LockTimeout,
         StatementTimeout,
-        DocumentMaxMegabytes
+        DocumentMaxMegabytes,
+        CepHost,
+        CepHashPrefix,
+        CepHashCode,
+        CepHashSuffix,
+        CepTimeout,
+        Count
     };
-    static constexpr int kKeyCount = 7;
+    static constexpr int kKeyCount = static_cast<int>(Key::Count);
 
     // Reads the environment and, when there is one, the protected file. Throws
     // ProtectedSettingsError when the file exists but is not protected or cannot be read, or

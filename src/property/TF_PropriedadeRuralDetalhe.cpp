@@ -1,5 +1,6 @@
 #include "property/TF_PropriedadeRuralDetalhe.h"
 
+#include "cep/TF_CEP.h"
 #include "db/DataSource.h"
 #include "db/Errors.h"
 #include "db/Query.h"
@@ -32,12 +33,17 @@ TF_PropriedadeRuralDetalhe::TF_PropriedadeRuralDetalhe(TF_PropriedadeRural &list
     criaDados();
     criaTela();
     FirstTabField = DBEdit2;
+    // Its own postal-code dialog, owned by the form and freed with it.
+    F_CEP = new TF_CEP(this);
     // Kept for this form's life, without owner, and released with it.
     F_PropriedadeRuralDetalheDocumentos = new TF_PropriedadeRuralDetalheDocumentos(*dtsDocumentos, nullptr);
 }
 
 TF_PropriedadeRuralDetalhe::~TF_PropriedadeRuralDetalhe()
 {
+    TF_CEP *cep = F_CEP;
+    F_CEP = nullptr;
+    delete cep;
     delete F_PropriedadeRuralDetalheDocumentos;
 }
 

@@ -16,6 +16,7 @@
 class PropertyDistancesTab;
 class QLabel;
 class QTabWidget;
+class TF_CEP;
 class QToolButton;
 class TF_PropriedadeRural;
 class TF_PropriedadeRuralDetalheDocumentos;
@@ -168,8 +169,11 @@ public:
     // The postal code in the local tables: 0 and the address in DadosCep when found, -1 when
     // not.
     int ConsultaCepLocal(const QString &pCEP);
-    // The last address ConsultaCepLocal found.
-    const TDadosCEP &dadosCep() const { return DadosCep; }
+    // The last address ConsultaCepLocal or the postal-code dialog found.
+    const TDadosCEP &dadosCep() const;
+
+    // The form's own postal-code dialog ("Pesquisa CEP"), kept for the form's life.
+    TF_CEP *F_CEP = nullptr;
 
 protected:
     // FormCloseQuery, then FormClose.
@@ -214,7 +218,6 @@ private:
     void editaDocumento(bool novo);
 
     TF_PropriedadeRural &m_list;
-    TDadosCEP DadosCep;
     QLabel *Label3 = nullptr;   // "Propriedade Rural"
     QLabel *Label4 = nullptr;   // "Cep"
     QLabel *Label5 = nullptr;   // "Endereço"

@@ -3,6 +3,7 @@
 // only a property of Pará carries.
 #include "property/TF_PropriedadeRuralDetalhe.h"
 
+#include "cep/TF_CEP.h"
 #include "db/Errors.h"
 #include "db/Query.h"
 #include "library/Rotinas.h"
@@ -22,23 +23,9 @@ namespace {
 const QString kCepVazio = QStringLiteral("     -   ");
 
 // Answers of the postal-code lookups.
-constexpr int kCepEncontrado = 0;
-constexpr int kCepDesconhecido = -1;
-constexpr int kPesquisaCancelada = -2;
-constexpr int kFalhaComunicacao = 9;
-
-// The postal-code service: a lookup of one code, and the search by address. No client of the
-// service is part of this build, so every call ends as one that cannot reach the service
-// does, and the caller shows its communication failure.
-int consultaServicoCep(const QString &, TDadosCEP &)
-{
-    return kFalhaComunicacao;
-}
-
-int pesquisaServicoCep(TDadosCEP &)
-{
-    return kFalhaComunicacao;
-}
+constexpr int kCepEncontrado = TF_CEP::Resolvido;
+constexpr int kCepDesconhecido = TF_CEP::Desconhecido;
+constexpr int kPesquisaCancelada = TF_CEP::Cancelado;
 
 } // namespace
 
@@ -56,6 +43,11 @@ void TF_PropriedadeRuralDetalhe::DBRadioGroup20Click()
     DBMemo6->setVisible(DBRadioGroup20->itemIndex() == 2);
 }
 
+const TDadosCEP &TF_PropriedadeRuralDetalhe::dadosCep() const
+{
+    return F_CEP->Dados;
+}
+
 int TF_PropriedadeRuralDetalhe::ConsultaCepLocal(const QString &pCEP)
 {
     db::Query query;
@@ -70,6 +62,7 @@ int TF_PropriedadeRuralDetalhe::ConsultaCepLocal(const QString &pCEP)
     query.open();
     if (query.isEmpty())
         return kCepDesconhecido;
+    TDadosCEP &DadosCep = F_CEP->Dados;
     DadosCep.IDCidade = query.fieldByName(QStringLiteral("IDCidade"))->asFloat();
     DadosCep.CodigoMunicipio = query.fieldByName(QStringLiteral("CodigoMunicipio"))->asString();
     DadosCep.CEP = query.fieldByName(QStringLiteral("CEP"))->asString();
@@ -154,22 +147,20 @@ void TF_PropriedadeRuralDetalhe::SpeedButton8Click()
 
 void TF_PropriedadeRuralDetalhe::cepPeloServico()
 {
-    TDadosCEP dados;
-    const int resposta = consultaServicoCep(DBEdit6->text(), dados);
+    const int resposta = F_CEP->Consulta(DBEdit6->text());
     if (falhaServicoCep(resposta, true))
         throw db::Abort();
-    preencheEndereco(dados, false);
+    preencheEndereco(F_CEP->Dados, false);
 }
 
 void TF_PropriedadeRuralDetalhe::pesquisaCepPeloServico()
 {
-    TDadosCEP dados;
-    const int resposta = pesquisaServicoCep(dados);
+    const int resposta = F_CEP->Pesquisa();
     if (resposta == kPesquisaCancelada)
         return;
     if (falhaServicoCep(resposta, false))
         return;
-    preencheEndereco(dados, true);
+    preencheEndereco(F_CEP->Dados, true);
 }
 
 bool TF_PropriedadeRuralDetalhe::falhaServicoCep(int resposta, bool aoSair)

@@ -1,11 +1,18 @@
 // The record form's postal code: completing the address from the local tables, the ADEPARA
 // field of Pará, the checks when the code is left and when the form closes, and the
-// postal-code service, which this build cannot reach.
+// postal-code service (the stand-in, started on the loopback interface) through the form's
+// postal-code dialog.
+#include "CepStandIn.h"
 #include "DetailFixture.h"
+#include "WhileModal.h"
 
+#include "cep/TF_CEP.h"
+#include "db/MemTable.h"
 #include "ui/data/DBEdit.h"
+#include "ui/data/DBGrid.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QToolButton>
 
 namespace {
@@ -21,7 +28,14 @@ constexpr double kPropriedadeMS = 31;
 class CepTest : public DetailTest {
 protected:
     bool adeparaVisivel() const { return !form->DBEdit5->isHidden() && !form->lblNumeroADEPARA->isHidden(); }
-    void usaServicoCep() { testDb->exec("UPDATE vorna.config_vorna SET utiliza_webservice_cep = 1"); }
+    // The plant uses the postal-code service, and the session reaches the stand-in.
+    void usaServicoCep()
+    {
+        testDb->exec("UPDATE vorna.config_vorna SET utiliza_webservice_cep = 1");
+        servico = std::make_unique<vorna::test::CepServiceEnvironment>(*testDb);
+    }
+
+    std::unique_ptr<vorna::test::CepServiceEnvironment> servico;
 };
 
 TEST_F(CepTest, AdeparaFieldFollowsTheStateOfThePostalCode)
@@ -117,30 +131,109 @@ TEST_P(UnknownPostalCode, IsRefusedAndBlocksClosing)
 
 INSTANTIATE_TEST_SUITE_P(Lookups, UnknownPostalCode,
                          ::testing::Values(UnknownCase{false, "CEP Inválido!!", ui::MsgType::Warning},
-                                           UnknownCase{true, "Falha na Comunicação!", ui::MsgType::Error}));
+                                           UnknownCase{true, "CEP não encontrado!", ui::MsgType::Warning}));
 
-TEST_F(CepTest, SearchThroughTheServiceFailsAsAnUnreachableService)
+TEST_F(CepTest, LeavingACodeTheTablesLackFillsTheAddressFromTheServiceAndKeepsTheCode)
 {
     usaServicoCep();
+    ScriptedDialogs dialogs;  // no message
+    escolhePecuarista(kPecuarista);
+    naFicha(kPropriedadePA, [&] {
+        digita(form->DBEdit6, QStringLiteral("79415037"));
+        sai(form->DBEdit6);
+        EXPECT_EQ(field("Cidade"), QStringLiteral("SONORA"));
+        EXPECT_EQ(field("UF"), QStringLiteral("MS"));
+        EXPECT_EQ(field("Endereço"), form->F_CEP->Dados.Endereco);
+        EXPECT_EQ(field("Bairro"), form->F_CEP->Dados.Bairro);
+        EXPECT_FALSE(field("Endereço").isEmpty());
+        EXPECT_FALSE(adeparaVisivel());
+        EXPECT_EQ(QApplication::focusWidget(), form->DBEdit3);
+        form->reject();
+    });
+    list->MainTable->cancelUpdates();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(scalar("SELECT c.descricao FROM vorna_fin.cep p JOIN vorna_fin.cidade c ON c.id_cidade = p.codigo_cidade"
+                     " AND c.codigo = p.codigo_cidade WHERE p.cep = '79415-037'"),
+              "SONORA");
+}
+
+TEST_F(CepTest, AServiceThatFailsIsReportedAndKeepsTheFocusOnTheCode)
+{
+    usaServicoCep();
+    servico->service->setModo("erro500");
     ScriptedDialogs dialogs;
     dialogs.answerMessage(ui::MsgButton::OK, QStringLiteral("Falha na Comunicação!"));
     dialogs.answerMessage(ui::MsgButton::OK, QStringLiteral("Falha na Comunicação!"));
     escolhePecuarista(kPecuarista);
     naFicha(kPropriedadeMS, [&] {
-        form->DBEdit6->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(form->DBEdit6, Qt::Key_F3);
+        digita(form->DBEdit6, QStringLiteral("79415037"));
+        sai(form->DBEdit6);
         EXPECT_EQ(QApplication::focusWidget(), form->DBEdit6);
+        EXPECT_EQ(field("Cidade"), QStringLiteral("CAMPO GRANDE"));
+
+        // A search whose chosen code cannot be resolved.
+        servico->service->setModo("normal");
         form->DBEdit3->setFocus(Qt::TabFocusReason);
-        form->SpeedButton8->click();
-        EXPECT_EQ(QApplication::focusWidget(), form->DBEdit6);
-        EXPECT_EQ(field("CEP"), QStringLiteral("79002-000"));
+        vorna::test::whileModal(form->F_CEP, [&] { QTest::keyClick(form->DBEdit6, Qt::Key_F3); }, [&] {
+            form->F_CEP->edtMunicipio->setText(QStringLiteral("SONORA"));
+            form->F_CEP->btnLocalizar->click();
+            servico->service->setModo("fecha");
+            form->F_CEP->btnOK->click();
+        });
+        EXPECT_EQ(form->focusWidget(), form->DBEdit6);
         form->reject();
     });
+    list->MainTable->cancelUpdates();
     ASSERT_EQ(dialogs.calls().size(), 2u);
     for (const auto &call : dialogs.calls())
         EXPECT_EQ(call.type, ui::MsgType::Error);
+    EXPECT_EQ(dialogs.pending(), 0u);
     EXPECT_FALSE(form->sbCadastroCep->isEnabled());
     EXPECT_EQ(form->sbCadastroCep->toolTip(), QStringLiteral("Cadastrar Cep"));
+}
+
+TEST_F(CepTest, F3SearchesTheServiceAndTheChosenCodeFillsTheAddress)
+{
+    usaServicoCep();
+    ScriptedDialogs dialogs;  // no message
+    escolhePecuarista(kPecuarista);
+    naFicha(kPropriedadeMS, [&] {
+        // Cancelled: nothing changes.
+        form->DBEdit6->setFocus(Qt::TabFocusReason);
+        vorna::test::whileModal(form->F_CEP, [&] { QTest::keyClick(form->DBEdit6, Qt::Key_F3); }, [&] {
+            EXPECT_EQ(form->F_CEP->windowTitle(), QStringLiteral("Pesquisa CEP"));
+            EXPECT_EQ(form->F_CEP->focusWidget(), form->F_CEP->edtUF);
+            form->F_CEP->btnCancela->click();
+        });
+        EXPECT_EQ(field("CEP"), QStringLiteral("79002-000"));
+
+        // The second row of a search, chosen with the grid's Enter.
+        vorna::test::whileModal(form->F_CEP, [&] { form->SpeedButton8->click(); }, [&] {
+            form->F_CEP->edtUF->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(form->F_CEP->edtUF, QStringLiteral("ms"));
+            EXPECT_EQ(form->F_CEP->edtUF->text(), QStringLiteral("MS"));
+            form->F_CEP->edtMunicipio->setText(QStringLiteral("SONORA"));
+            form->F_CEP->btnLocalizar->click();
+            ASSERT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(form->F_CEP->grdResultado));
+            QTest::keyClick(form->F_CEP->grdResultado, Qt::Key_Down);
+            QTest::keyClick(form->F_CEP->grdResultado, Qt::Key_Return);
+        });
+        EXPECT_EQ(field("CEP"), QStringLiteral("79415-037"));
+        EXPECT_EQ(field("Cidade"), QStringLiteral("SONORA"));
+        EXPECT_EQ(field("UF"), QStringLiteral("MS"));
+        EXPECT_FALSE(field("Endereço").isEmpty());
+        EXPECT_EQ(form->focusWidget(), form->DBEdit3);
+
+        // The dialog is the same one, with its filters and result kept.
+        vorna::test::whileModal(form->F_CEP, [&] { form->SpeedButton8->click(); }, [&] {
+            EXPECT_EQ(form->F_CEP->edtMunicipio->text(), QStringLiteral("SONORA"));
+            EXPECT_EQ(form->F_CEP->CDS->recordCount(), 30);
+            form->F_CEP->btnCancela->click();
+        });
+        form->reject();
+    });
+    list->MainTable->cancelUpdates();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(CepTest, SearchInTheLocalTablesCompletesTheAddress)
