@@ -10,6 +10,7 @@
 #include "ui/Dialogs.h"
 #include "ui/ToolBarStyle.h"
 #include "ui/WaitCursor.h"
+#include "ui/WindowLayout.h"
 #include "ui/data/DBGrid.h"
 #include "ui/data/GridParts.h"
 
@@ -24,7 +25,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QToolButton>
@@ -379,11 +379,7 @@ void TF_FiltroGlobal2::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!m_centred) {
         m_centred = true;
-        if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        ui::placeWindow(this, ui::WindowPlacement::Centred, ui::WindowSize::Fixed);
     }
     placeCaptions();
 }
