@@ -124,6 +124,11 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget *parent)
     layout->addWidget(m_clientArea, 1);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
+    // On the pressed filter button's ground.
+    QPalette status = StatusBar1->palette();
+    status.setColor(QPalette::Window, ui::toolbar::checkedColor());
+    StatusBar1->setPalette(status);
+    StatusBar1->setAutoFillBackground(true);
     StatusBar1->hide();
     layout->addWidget(StatusBar1);
     // Pressed while a filter is on.
@@ -157,6 +162,8 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget *parent)
     ui::connectGuarded(B_Altera, &QAbstractButton::clicked, this, [this] { B_AlteraClick(); });
     ui::connectGuarded(B_Exclui, &QAbstractButton::clicked, this, [this] { B_ExcluiClick(); });
     ui::connectGuarded(B_Localiza, &QAbstractButton::clicked, this, [this] { B_LocalizaClick(); });
+    // A click toggles the button; it shows whether a filter is on, not the click.
+    connect(B_Filtro, &QAbstractButton::clicked, this, [this] { mostraFiltro(); });
     ui::connectGuarded(B_Filtro, &QAbstractButton::clicked, this, [this] { B_FiltroClick(); });
     ui::connectGuarded(B_Print, &QAbstractButton::clicked, this, [this] { B_PrintClick(); });
     ui::connectGuarded(B_Sair, &QAbstractButton::clicked, this, [this] { B_SairClick(); });

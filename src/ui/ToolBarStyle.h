@@ -28,6 +28,7 @@ inline constexpr int ButtonHeight = 26;
 inline constexpr int DividerWidth = 8;
 inline constexpr int GlyphSize = 12;
 QColor captionColor();  // navy
+QColor checkedColor();  // pale amber: the ground of a button that stays pressed
 QFont captionFont(const QFont &base);
 } // namespace toolbar
 

@@ -25,12 +25,12 @@ QString chaveGrade(const QWidget *window, const DBGrid *grid)
     return chave(window, QStringLiteral("Grades/") + grid->objectName());
 }
 
-// The grids of the window whose columns the form gives, named.
+// The grids of the window (not of the windows it owns) whose columns the form gives, named.
 QList<DBGrid *> gradesGuardadas(const QWidget *window)
 {
     QList<DBGrid *> grades;
     for (DBGrid *grid : window->findChildren<DBGrid *>()) {
-        if (!grid->objectName().isEmpty() && !grid->dataModel()->defaultColumns())
+        if (grid->window() == window && !grid->objectName().isEmpty() && !grid->dataModel()->defaultColumns())
             grades << grid;
     }
     return grades;

@@ -356,7 +356,12 @@ TEST_F(FilterDialog, AFilterOnTheListIsShownUntilItIsCleared)
         Codes listed;
     } steps[] = {
         {"a cancelled dialog leaves the list unfiltered",
-         [&] { filtrar(form, [](TF_FiltroGlobal2 *dialog) { QTest::mouseClick(dialog->B_Cancela, Qt::LeftButton); }); },
+         [&] {
+             filtrar(form, [&](TF_FiltroGlobal2 *dialog) {
+                 EXPECT_FALSE(form.B_Filtro->isChecked()) << "the click is no filter";
+                 QTest::mouseClick(dialog->B_Cancela, Qt::LeftButton);
+             });
+         },
          QString(), Codes{1, 2, 3, 4, 5, 6}},
         {"an accepted filter is shown", [&] { filtrar(form, [&](TF_FiltroGlobal2 *d) { writeRows(*d->Q_Criterio, silva); }); },
          described, Codes{1, 2, 3, 4}},

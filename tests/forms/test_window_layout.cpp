@@ -6,6 +6,7 @@
 #include "forms/TF_Global_Form5.h"
 #include "ui/data/DBGrid.h"
 
+#include <QDialog>
 #include <QHeaderView>
 #include <QVBoxLayout>
 
@@ -29,6 +30,11 @@ public:
                              {.fieldName = QStringLiteral("Nome"), .title = QStringLiteral("Nome"), .width = 150}});
         (new QVBoxLayout(clientArea()))->addWidget(DBGrid1);
         resize(500, 300);
+        // A window the list owns, with a grid of the same name: its layout is its own.
+        auto *owned = new QDialog(this);
+        auto *other = new ui::DBGrid(owned);
+        other->setObjectName(QStringLiteral("DBGrid1"));
+        other->setColumns({{.fieldName = QStringLiteral("Outro"), .width = 80}});
     }
     ui::DBGrid *DBGrid1;
 };

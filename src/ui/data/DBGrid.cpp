@@ -53,6 +53,7 @@ DBGrid::DBGrid(QWidget *parent)
         m_header->viewport()->update();
     });
     connect(m_header, &QHeaderView::sectionMoved, m_footer, qOverload<>(&QWidget::update));
+    m_header->installEventFilter(this);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
     connect(qApp, &QApplication::focusChanged, this, &DBGrid::focusChanged);
 }
@@ -101,9 +102,9 @@ void DBGrid::applyColumns()
     for (int c = 0; c < m_model->columnCount(); ++c) {
         const GridColumn &column = m_model->column(c);
         setColumnHidden(c, !column.visible);
-        // No title is cut: a column is at least as wide as its title needs. One without a
-        // width of its own fits its field and the values fetched so far.
-        int width = std::max(column.width, m_header->titleWidth(c));
+        // No title shown is cut: a column is at least as wide as its title needs. One
+        // without a width of its own fits its field and the values fetched so far.
+        int width = m_header->isHidden() ? column.width : std::max(column.width, m_header->titleWidth(c));
         if (column.width <= 0)
             width = std::max(width, contentWidth(c));
         m_naturalWidths[c] = width;
@@ -113,6 +114,14 @@ void DBGrid::applyColumns()
     applySortIndicator();
     invalidateFooter();
     updateGeometries();
+}
+
+bool DBGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    // The titles' widths count only while the titles are shown.
+    if (watched == m_header && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+        applyColumns();
+    return QTableView::eventFilter(watched, event);
 }
 
 int DBGrid::contentWidth(int c) const

@@ -129,6 +129,7 @@ protected:
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 public:
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
