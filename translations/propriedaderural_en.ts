@@ -59,6 +59,14 @@
         <translation>E&amp;xit</translation>
     </message>
     <message>
+        <source>Filtro ativo</source>
+        <translation>Filter on</translation>
+    </message>
+    <message>
+        <source>Filtro ativo: %1</source>
+        <translation>Filter on: %1</translation>
+    </message>
+    <message>
         <source>Listagem </source>
         <translation>Report</translation>
     </message>

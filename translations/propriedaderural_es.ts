@@ -59,6 +59,14 @@
         <translation>&amp;Salir</translation>
     </message>
     <message>
+        <source>Filtro ativo</source>
+        <translation>Filtro activo</translation>
+    </message>
+    <message>
+        <source>Filtro ativo: %1</source>
+        <translation>Filtro activo: %1</translation>
+    </message>
+    <message>
         <source>Listagem </source>
         <translation>Listado</translation>
     </message>

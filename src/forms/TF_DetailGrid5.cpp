@@ -9,6 +9,7 @@
 #include "ui/OrderByClause.h"
 #include "ui/ToolBarStyle.h"
 #include "ui/WaitCursor.h"
+#include "ui/WindowLayout.h"
 #include "ui/data/DBEdit.h"
 #include "ui/data/DBGrid.h"
 
@@ -451,11 +452,7 @@ void TF_DetailGrid5::showEvent(QShowEvent *event)
         return;
     if (!m_shownOnce) {
         m_shownOnce = true;
-        if (QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(s->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        ui::placeWindow(this, ui::WindowPlacement::Centred, ui::WindowSize::Fixed);
         // Single border: the form keeps the size it is first shown with.
         setFixedSize(size());
     }

@@ -5,23 +5,24 @@
 #include "db/Query.h"
 #include "db/UpdateSql.h"
 #include "forms/Permissions.h"
+#include "search/FiltroSql.h"
 #include "search/TF_FiltroGlobal2.h"
 #include "ui/ActionGuard.h"
 #include "ui/EnterKey.h"
 #include "ui/OrderByClause.h"
 #include "ui/ToolBarStyle.h"
 #include "ui/WaitCursor.h"
+#include "ui/WindowLayout.h"
 #include "ui/data/DBGrid.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScopeGuard>
-#include <QScreen>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -82,6 +83,7 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget *parent)
     , Template_Separator3(ToolBar1->addDivider(QStringLiteral("Template_Separator3")))
     , B_Sair(ToolBar1->addButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"),
                                  ui::Glyph::Exit))
+    , StatusBar1(new QStatusBar(this))
     , PopupMenu1(new QMenu(this))
     , Novo1(menuItem(this, "Novo1", QKeySequence(Qt::Key_Insert)))
     , Altera1(menuItem(this, "Altera1", QKeySequence(Qt::ALT | Qt::Key_Return)))
@@ -120,6 +122,17 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(Template_Panel1);
     layout->addWidget(m_clientArea, 1);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    // On the pressed filter button's ground.
+    QPalette status = StatusBar1->palette();
+    status.setColor(QPalette::Window, ui::toolbar::checkedColor());
+    StatusBar1->setPalette(status);
+    StatusBar1->setAutoFillBackground(true);
+    StatusBar1->hide();
+    layout->addWidget(StatusBar1);
+    // Pressed while a filter is on.
+    B_Filtro->setCheckable(true);
 
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->addActions({Novo1, Altera1, Exclui1, N1, Filtro1, Imprime1, N2, Sair1});
@@ -149,6 +162,8 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget *parent)
     ui::connectGuarded(B_Altera, &QAbstractButton::clicked, this, [this] { B_AlteraClick(); });
     ui::connectGuarded(B_Exclui, &QAbstractButton::clicked, this, [this] { B_ExcluiClick(); });
     ui::connectGuarded(B_Localiza, &QAbstractButton::clicked, this, [this] { B_LocalizaClick(); });
+    // A click toggles the button; it shows whether a filter is on, not the click.
+    connect(B_Filtro, &QAbstractButton::clicked, this, [this] { mostraFiltro(); });
     ui::connectGuarded(B_Filtro, &QAbstractButton::clicked, this, [this] { B_FiltroClick(); });
     ui::connectGuarded(B_Print, &QAbstractButton::clicked, this, [this] { B_PrintClick(); });
     ui::connectGuarded(B_Sair, &QAbstractButton::clicked, this, [this] { B_SairClick(); });
@@ -187,6 +202,7 @@ void TF_EntryGrid5::retranslateUi()
     Imprime1->setText(tr("&Imprime"));
     B_Sair->setText(tr("&Sair"));
     Sair1->setText(tr("&Sair"));
+    mostraFiltro();
 }
 
 TF_EntryGrid5::ListagemPreview &TF_EntryGrid5::Listagem()
@@ -207,6 +223,8 @@ void TF_EntryGrid5::FormShow()
     NO_Delete = permissoes.NO_Delete;
     MainTable->open();
     Ativa_Desativa_Botoes();
+    // The list may have stayed open with its filter, whose criteria are forgotten now.
+    mostraFiltro();
 }
 
 void TF_EntryGrid5::FormClose()
@@ -225,11 +243,7 @@ void TF_EntryGrid5::showEvent(QShowEvent *event)
     if (!event->spontaneous()) {
         if (!m_centred) {
             m_centred = true;
-            if (QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-                QRect frame = frameGeometry();
-                frame.moveCenter(s->availableGeometry().center());
-                move(frame.topLeft());
-            }
+            ui::placeWindow(this, ui::WindowPlacement::Centred, ui::WindowSize::Sizeable);
         }
         ui::guarded([this] { FormShow(); });
     }
@@ -304,6 +318,7 @@ void TF_EntryGrid5::Ativa_Desativa_Botoes()
 void TF_EntryGrid5::MainTableAfterOpen(db::DataSet &)
 {
     Ativa_Desativa_Botoes();
+    mostraFiltro();
 }
 
 void TF_EntryGrid5::MainTableAfterPost(db::DataSet &)
@@ -380,11 +395,74 @@ void TF_EntryGrid5::B_FiltroClick()
     const auto release = qScopeGuard([this] {
         F_FiltroGlobal2->deleteLater();
         F_FiltroGlobal2 = nullptr;
+        // The click toggled the button: it shows the filter as it is now.
+        mostraFiltro();
     });
     CopiaCriterios(*Q_Criterio_Filtro2, *F_FiltroGlobal2->Q_Criterio);
     F_FiltroGlobal2->Filtro(*MainTable);
     if (F_FiltroGlobal2->OK)
         CopiaCriterios(*F_FiltroGlobal2->Q_Criterio, *Q_Criterio_Filtro2);
+}
+
+bool TF_EntryGrid5::FiltroAtivo() const
+{
+    const QStringList linhas = MainTable->sql().lines();
+    qsizetype where = -1;
+    qsizetype orderBy = linhas.size();
+    for (qsizetype i = 0; i < linhas.size(); ++i) {
+        if (linhas[i].contains(QLatin1String(ui::WhereMarker)))
+            where = i;
+        if (linhas[i].contains(QLatin1String(ui::OrderByMarker)))
+            orderBy = i;
+    }
+    if (where < 0)
+        return false;
+    if (orderBy < where)
+        orderBy = linhas.size();
+    for (qsizetype i = where + 1; i < orderBy; ++i) {
+        if (!linhas[i].trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+// The remembered criteria as the filter dialog shows them: "Nome CONTENDO SILVA E UF IGUAL MS".
+QString descreveCriterios(db::DataSet &criterios)
+{
+    if (!criterios.active())
+        return QString();
+    QStringList partes;
+    for (criterios.first(); !criterios.eof(); criterios.next()) {
+        const auto texto = [&](int campo) { return criterios.field(campo)->asString().trimmed(); };
+        QString parte = texto(TF_FiltroGlobal2::ColCampo) + QLatin1Char(' ') + texto(TF_FiltroGlobal2::ColOperador);
+        if (texto(TF_FiltroGlobal2::ColOperador) != filtro::Nulo)
+            parte += QLatin1Char(' ') + texto(TF_FiltroGlobal2::ColValor1);
+        if (texto(TF_FiltroGlobal2::ColOperador) == filtro::Entre)
+            parte += QLatin1Char(' ') + filtro::ConectorE + QLatin1Char(' ') + texto(TF_FiltroGlobal2::ColValor2);
+        if (!partes.isEmpty())
+            parte = texto(TF_FiltroGlobal2::ColConector) + QLatin1Char(' ') + parte;
+        partes << parte;
+    }
+    criterios.first();
+    return partes.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+void TF_EntryGrid5::mostraFiltro()
+{
+    const bool ativo = FiltroAtivo();
+    B_Filtro->setChecked(ativo);
+    if (!ativo) {
+        StatusBar1->clearMessage();
+        StatusBar1->hide();
+        return;
+    }
+    const QString criterios = descreveCriterios(*Q_Criterio_Filtro2);
+    StatusBar1->showMessage(criterios.isEmpty() ? tr("Filtro ativo") : tr("Filtro ativo: %1").arg(criterios));
+    StatusBar1->show();
 }
 
 // Listing -----------------------------------------------------------------------------

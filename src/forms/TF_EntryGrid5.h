@@ -37,6 +37,7 @@
 class QAction;
 class QFrame;
 class QMenu;
+class QStatusBar;
 class TF_FiltroGlobal2;
 
 namespace db {
@@ -82,6 +83,10 @@ public:
     ui::ToolBarButton *B_Print;
     ui::ToolBarSeparator *Template_Separator3;
     ui::ToolBarButton *B_Sair;
+
+    // The status of the list under the client area: shown while a filter narrows the list,
+    // saying so (and by which criteria, when the list remembers them).
+    QStatusBar *StatusBar1;
 
     QMenu *PopupMenu1;
     QAction *Novo1;     // Ins
@@ -145,6 +150,12 @@ public:
     void ligaCliqueTitulo(ui::DBGrid *grid);
     void ligaCliqueTituloCxGrid(ui::DBGrid *view);
 
+    // Whether a filter narrows MainTable now: its statement has a condition after its
+    // "/* Clausula WHERE */" line. The filter stays when the list is opened again with
+    // other parameters, until the user clears it in the filter dialog; while it is on,
+    // B_Filtro is shown pressed and StatusBar1 says so.
+    bool FiltroAtivo() const;
+
     // IDS_0: the listing title's prefix ("Listagem ").
     static QString IDS_0();
 
@@ -177,6 +188,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    // B_Filtro and StatusBar1 as FiltroAtivo() says.
+    void mostraFiltro();
     void MainTableAfterOpen(db::DataSet &dataSet);
     void MainTableAfterPost(db::DataSet &dataSet);
     void MainTableAfterDelete(db::DataSet &dataSet);

@@ -1,9 +1,8 @@
 #include "forms/TF_Global_Form5.h"
 
 #include "ui/ToolBarStyle.h"
+#include "ui/WindowLayout.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QVBoxLayout>
 
 TF_Global_Form5::TF_Global_Form5(QWidget *parent)
@@ -35,12 +34,9 @@ void TF_Global_Form5::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
-    // Centred on the screen, whatever the parent.
-    if (QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(s->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    // Centred on the screen, whatever the parent, unless the user placed it before.
+    ui::placeWindow(this, ui::WindowPlacement::Centred,
+                    m_fixedBorder ? ui::WindowSize::Fixed : ui::WindowSize::Sizeable);
     if (m_fixedBorder)
         setFixedSize(size());
 }

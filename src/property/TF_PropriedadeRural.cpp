@@ -211,6 +211,8 @@ TF_PropriedadeRural::TF_PropriedadeRural(QWidget *parent) : TF_EntryGrid5(parent
     ui::connectGuarded(SpeedButton12, &QAbstractButton::clicked, this, [this] { SpeedButton12Click(); });
     ui::connectGuarded(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
     Edit1->installEventFilter(this);
+    for (ui::ToolBarButton *botao : ToolBar1->findChildren<ui::ToolBarButton *>())
+        botao->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &TF_PropriedadeRural::focusChanged);
 
     // The record form binds to this form's data sources, so it comes after them.
@@ -322,9 +324,23 @@ void TF_PropriedadeRural::Edit1Change()
 {
     Q_Entidade->close();
     B_Localiza->setEnabled(true);
-    // The rancher confirmed before is no longer the one in the field.
+    // The rancher confirmed before is no longer the one in the field, and neither are the
+    // properties listed: they go with the name, so that no button acts on another
+    // rancher's property.
     m_pecuaristaConfirmado = false;
+    m_codigoAlterado = true;
+    esvaziaLista();
     desabilitaNovo();
+}
+
+void TF_PropriedadeRural::esvaziaLista()
+{
+    db::Param &entidade = MainTable->paramByName(QStringLiteral("ENTIDADE"));
+    if (MainTable->active() && entidade.isNull())
+        return;
+    MainTable->close();
+    entidade.clear();
+    MainTable->open();
 }
 
 double TF_PropriedadeRural::codigoDigitado() const
@@ -339,23 +355,47 @@ double TF_PropriedadeRural::codigoDigitado() const
 
 void TF_PropriedadeRural::B_LocalizaClick()
 {
-    TF_EntryGrid5::B_LocalizaClick();
-    const double codigo = codigoDigitado();
+    // Clicking the button leaves the code field, as any other control would take the focus
+    // from it; leaving the field lists and checks the code.
+    if (!Edit1->hasFocus() || !saiDoCodigo())
+        Edit1Exit();
+}
+
+bool TF_PropriedadeRural::saiDoCodigo()
+{
+    const int saidas = m_saidasDoCodigo;
+    focusNextChild();
+    return m_saidasDoCodigo != saidas;
+}
+
+void TF_PropriedadeRural::listaPropriedades()
+{
     Q_Entidade->close();
+    if (!db::strToFloat(Edit1->text())) {
+        // No number, no rancher: nothing listed, and the user is told why in the field.
+        esvaziaLista();
+        Edit1->setFocus(Qt::OtherFocusReason);
+    }
+    const double codigo = codigoDigitado();
     Q_Entidade->paramByName(QStringLiteral("ENTIDADE")).setAsFloat(codigo);
     Q_Entidade->open();
+    if (Q_Entidade->isEmpty()) {
+        esvaziaLista();
+        return;
+    }
     MainTable->close();
     MainTable->paramByName(QStringLiteral("ENTIDADE"))
-        .setAsFloat(Q_Entidade->isEmpty() ? 0 : Q_Entidade->fieldByName(QStringLiteral("ID_ENTIDADE"))->asFloat());
+        .setAsFloat(Q_Entidade->fieldByName(QStringLiteral("ID_ENTIDADE"))->asFloat());
     MainTable->open();
 }
 
 void TF_PropriedadeRural::Edit1Exit()
 {
+    m_codigoAlterado = false;
     const QString texto = Edit1->text();
     if (texto.isEmpty() || texto == QLatin1String("0"))
         return;
-    B_LocalizaClick();
+    listaPropriedades();
 
     const double entidade =
         Q_Entidade->isEmpty() ? 0 : Q_Entidade->fieldByName(QStringLiteral("ID_ENTIDADE"))->asFloat();
@@ -373,6 +413,8 @@ void TF_PropriedadeRural::Edit1Exit()
         pecuarista = !relacionamento.isEmpty();
     }
     if (!pecuarista) {
+        // No other rancher's properties stay under the user's hands.
+        esvaziaLista();
         mensagem(QStringLiteral("O Código selecionado não é um pecuarista valido! "), ui::MsgType::Information);
         Edit1->setFocus(Qt::OtherFocusReason);
         m_pecuaristaConfirmado = false;
@@ -409,12 +451,22 @@ void TF_PropriedadeRural::SpeedButton12Click()
 void TF_PropriedadeRural::focusChanged(QWidget *old, QWidget *now)
 {
     // Leaving the field for another control of this form (not for a dialog or a menu).
-    if (old == Edit1 && now && now->window() == this)
+    if (old == Edit1 && now && now->window() == this) {
+        ++m_saidasDoCodigo;
         ui::guarded([this] { Edit1Exit(); });
+    }
 }
 
 bool TF_PropriedadeRural::eventFilter(QObject *watched, QEvent *event)
 {
+    // Pressing a tool bar button leaves a code typed in the field, as a button that took the
+    // focus would; a code refused there leaves the button unpressed.
+    if (event->type() == QEvent::MouseButtonPress && m_codigoAlterado && Edit1->hasFocus()) {
+        auto *botao = qobject_cast<ui::ToolBarButton *>(watched);
+        if (botao && botao->isEnabled() && botao != B_Sair && botao != B_Localiza && saiDoCodigo()
+            && Edit1->hasFocus())
+            return true;
+    }
     if (watched == Edit1 && event->type() == QEvent::KeyPress
         && Edit1KeyDown(static_cast<QKeyEvent *>(event)->key()))
         return true;

@@ -72,8 +72,9 @@ public:
     void B_AlteraClick() override;
     void B_ExcluiClick() override;
     void B_NovoClick(QObject *Sender);
-    // Lists the properties of the rancher whose code is in Edit1 (every rancher's when no
-    // rancher has that code).
+    // Leaves the code field (the focus goes on as Tab takes it), so that the code is listed
+    // and checked as leaving the field does; with the focus elsewhere, lists and checks the
+    // code at once.
     void B_LocalizaClick() override;
     void B_PrintClick() override;
     void B_BloquearClick();
@@ -87,7 +88,8 @@ public:
     // cell of the focused grid is white whatever its row).
     static QColor DBGrid1DrawColumnCell(const db::RecordView &row);
     // Leaving the code field: lists the rancher's properties and confirms that the code is
-    // an active rancher, which enables B_Novo.
+    // an active rancher, which enables B_Novo. A code that is no rancher's leaves the list
+    // empty and the focus in the field.
     void Edit1Exit();
 
     void FormShow() override;
@@ -116,6 +118,11 @@ protected:
 private:
     // The number typed in Edit1; a text that is no number is refused with a message.
     double codigoDigitado() const;
+    // The properties of the rancher whose code is in Edit1; none when no entity has that
+    // code or the text is no number (refused with a message, the focus back in the field).
+    void listaPropriedades();
+    // The list without rows (its rancher parameter null), as before any code is entered.
+    void esvaziaLista();
     // The caption of the registration column, by the configuration and the current row.
     void ajustaTituloInscricao();
     // B_Novo and its menu item: disabled until the rancher in the field has been confirmed.
@@ -129,6 +136,14 @@ private:
     // each property follows what the record form wrote.
     void releLista();
 
+    // Moves the focus from the code field to the next control, which runs the field's exit
+    // step; false when the focus did not leave it.
+    bool saiDoCodigo();
+
     // The code in Edit1 is an active rancher, confirmed by leaving the field.
     bool m_pecuaristaConfirmado = false;
+    // The code was changed since the field was last left.
+    bool m_codigoAlterado = false;
+    // Times the focus left the code field for another control of the form.
+    int m_saidasDoCodigo = 0;
 };

@@ -11,14 +11,13 @@
 #include "ui/EnterKey.h"
 #include "ui/ToolBarStyle.h"
 #include "ui/WaitCursor.h"
+#include "ui/WindowLayout.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPrinter>
 #include <QScopeGuard>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -112,12 +111,9 @@ void TF_Print_Form5::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!m_shown) {
         m_shown = true;
-        // Centred on the screen; single border: the size it has when first shown.
-        if (QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-            QRect frame = frameGeometry();
-            frame.moveCenter(s->availableGeometry().center());
-            move(frame.topLeft());
-        }
+        // Centred on the screen (unless the user placed it before); single border: the
+        // size it has when first shown.
+        ui::placeWindow(this, ui::WindowPlacement::Centred, ui::WindowSize::Fixed);
         setFixedSize(size());
     }
     ui::guarded([this] { FormShow(); });

@@ -2,11 +2,8 @@
 
 #include "ui/ToolBarStyle.h"
 
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
-#include <QScreen>
-#include <QWidget>
 
 namespace search {
 
@@ -26,16 +23,6 @@ QIcon okGlyph()
         icon.addPixmap(pm);
     }
     return icon;
-}
-
-void centreOnScreen(QWidget *window)
-{
-    const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = window->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window->move(frame.topLeft());
 }
 
 } // namespace search

@@ -8,6 +8,7 @@
 #include "ui/OrderByClause.h"
 #include "ui/ToolBarStyle.h"
 #include "ui/WaitCursor.h"
+#include "ui/WindowLayout.h"
 #include "ui/data/DBGrid.h"
 
 #include <QAction>
@@ -261,6 +262,11 @@ void SearchFormBase::DBGrid1TitleClick(ui::GridColumn &column)
 void SearchFormBase::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    if (!m_placed) {
+        // At its design position, unless the user placed it before.
+        m_placed = true;
+        ui::placeWindow(this, ui::WindowPlacement::AsIs, ui::WindowSize::Sizeable);
+    }
     ui::guarded([this] { FormShow(); });
 }
 

@@ -107,6 +107,7 @@ private:
 
     QHBoxLayout *m_panelLayout;
     PopupMenuKeys *m_menuKeys;
+    bool m_placed = false;
 };
 
 // The item of a popup menu, named as the system names it.

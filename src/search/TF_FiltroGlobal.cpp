@@ -10,6 +10,7 @@
 #include "search/SearchSql.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
+#include "ui/WindowLayout.h"
 #include "ui/OrderByClause.h"
 #include "ui/ToolBarStyle.h"
 
@@ -269,7 +270,7 @@ void TF_FiltroGlobal::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!m_centred) {
         m_centred = true;
-        search::centreOnScreen(this);
+        ui::placeWindow(this, ui::WindowPlacement::Centred, ui::WindowSize::Fixed);
     }
 }
 

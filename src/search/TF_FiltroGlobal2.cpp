@@ -12,6 +12,7 @@
 #include "ui/Dialogs.h"
 #include "ui/ToolBarStyle.h"
 #include "ui/WaitCursor.h"
+#include "ui/WindowLayout.h"
 #include "ui/data/DBGrid.h"
 #include "ui/data/GridParts.h"
 
@@ -362,7 +363,7 @@ void TF_FiltroGlobal2::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!m_centred) {
         m_centred = true;
-        search::centreOnScreen(this);
+        ui::placeWindow(this, ui::WindowPlacement::Centred, ui::WindowSize::Fixed);
     }
     placeCaptions();
 }

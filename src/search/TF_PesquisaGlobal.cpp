@@ -11,19 +11,18 @@
 #include "search/SearchSql.h"
 #include "ui/ActionGuard.h"
 #include "ui/ToolBarStyle.h"
+#include "ui/WindowLayout.h"
 #include "ui/data/DBGrid.h"
 
 #include <QAction>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -198,12 +197,8 @@ void TF_PesquisaGlobal::FormShow()
 
 QVariant TF_PesquisaGlobal::Open()
 {
-    // Centred on the screen.
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    // Centred on the screen, unless the user placed it before.
+    ui::placeWindow(this, ui::WindowPlacement::Centred, ui::WindowSize::Sizeable);
     struct CloseQuery {
         db::Query *query;
         ~CloseQuery()

@@ -4,16 +4,15 @@
 
 #include "search/SearchDialogs.h"
 #include "ui/ActionGuard.h"
+#include "ui/WindowLayout.h"
 #include "ui/data/DBGrid.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget *parent)
     : SearchFormBase({QStringLiteral("Contendo"), QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
@@ -59,12 +58,8 @@ QVariant TF_PesquisaGlobal2::Open(const QString &SQL, int ResultField, int Defau
     } else {
         showSearchPanel(false);
     }
-    // Centred on the screen.
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    // Centred on the screen, unless the user placed it before.
+    ui::placeWindow(this, ui::WindowPlacement::Centred, ui::WindowSize::Sizeable);
     return runModal(ResultField);
 }
 

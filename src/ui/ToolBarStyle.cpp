@@ -17,6 +17,11 @@ QColor captionColor()
     return QColor(0x00, 0x00, 0x80);
 }
 
+QColor checkedColor()
+{
+    return QColor(0xFF, 0xE8, 0x9C);
+}
+
 QFont captionFont(const QFont &base)
 {
     QFont f = base;
@@ -232,7 +237,10 @@ void ToolBarButton::paintEvent(QPaintEvent *)
         // The flat button's frame: raised under the mouse, sunken while pressed.
         const QColor topLeft = down ? frameDark : QColor(Qt::white);
         const QColor bottomRight = down ? QColor(Qt::white) : frameDark;
-        if (down)
+        // A button that stays pressed (a state that is on) stands out from one held down.
+        if (isChecked())
+            p.fillRect(r.adjusted(1, 1, -1, -1), toolbar::checkedColor());
+        else if (down)
             p.fillRect(r.adjusted(1, 1, -1, -1), QColor(0xF0, 0xF0, 0xF0));
         p.setPen(frameShadow);
         p.drawRect(r.adjusted(0, 0, -1, -1));

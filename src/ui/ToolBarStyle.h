@@ -28,6 +28,7 @@ inline constexpr int ButtonHeight = 26;
 inline constexpr int DividerWidth = 8;
 inline constexpr int GlyphSize = 12;
 QColor captionColor();  // navy
+QColor checkedColor();  // pale amber: the ground of a button that stays pressed
 QFont captionFont(const QFont &base);
 } // namespace toolbar
 
@@ -36,8 +37,9 @@ enum class Glyph { None, Exit, Find, Search, Details, Print, Chart, New, Edit, D
 
 QIcon glyphIcon(Glyph glyph);
 
-// A flat tool bar button: white, a thin frame only under the mouse, sunken while pressed;
-// the glyph above the caption. It never takes the keyboard focus (clicking it leaves the
+// A flat tool bar button: white, a thin frame only under the mouse, sunken while pressed
+// (and, a checkable one while checked, sunken on a pale amber ground); the glyph above the
+// caption. It never takes the keyboard focus (clicking it leaves the
 // focus where it was), and its caption's accelerator (Alt+letter) clicks it.
 class ToolBarButton : public QToolButton {
     Q_OBJECT

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 
 namespace {
 
@@ -264,30 +265,34 @@ public:
     }
 };
 
+// Clicks the list's filter button and runs `step` in the dialog it opens, which is then
+// accepted when the step left it open.
+void filtrar(SampleRegister &form, const std::function<void(TF_FiltroGlobal2 *)> &step)
+{
+    bool ran = false;
+    QTimer::singleShot(0, &form, [&] {
+        // A dialog of an earlier filter may still wait for its deletion.
+        TF_FiltroGlobal2 *dialog = nullptr;
+        for (TF_FiltroGlobal2 *shown : form.findChildren<TF_FiltroGlobal2 *>()) {
+            if (shown->isVisible())
+                dialog = shown;
+        }
+        ASSERT_NE(dialog, nullptr);
+        ran = true;
+        step(dialog);
+        if (dialog->isVisible())
+            QTest::mouseClick(dialog->B_OK, Qt::LeftButton);
+    });
+    QTest::mouseClick(form.B_Filtro, Qt::LeftButton);
+    EXPECT_TRUE(ran);
+}
+
 TEST_F(FilterDialog, ListFormKeepsItsCriteriaWhenTheFilterIsRefused)
 {
     SampleRegister form;
     form.show();
     ASSERT_TRUE(form.MainTable->active());
 
-    const auto filtrar = [&](const std::function<void(TF_FiltroGlobal2 *)> &step) {
-        bool ran = false;
-        QTimer::singleShot(0, &form, [&] {
-            // A dialog of an earlier filter may still wait for its deletion.
-            TF_FiltroGlobal2 *dialog = nullptr;
-            for (TF_FiltroGlobal2 *shown : form.findChildren<TF_FiltroGlobal2 *>()) {
-                if (shown->isVisible())
-                    dialog = shown;
-            }
-            ASSERT_NE(dialog, nullptr);
-            ran = true;
-            step(dialog);
-            if (dialog->isVisible())
-                QTest::mouseClick(dialog->B_OK, Qt::LeftButton);
-        });
-        QTest::mouseClick(form.B_Filtro, Qt::LeftButton);
-        EXPECT_TRUE(ran);
-    };
     const auto set = [](TF_FiltroGlobal2 *dialog, int column, const QString &text) {
         dialog->Q_Criterio->edit();
         dialog->Q_Criterio->field(column)->setAsString(text);
@@ -297,7 +302,7 @@ TEST_F(FilterDialog, ListFormKeepsItsCriteriaWhenTheFilterIsRefused)
     const std::vector<Row> accepted{{"E", "Nome", "CONTENDO", "SILVA", ""}};
     {
         vorna::test::ScriptedDialogs dialogs;
-        filtrar([&](TF_FiltroGlobal2 *dialog) { writeRows(*dialog->Q_Criterio, accepted); });
+        filtrar(form, [&](TF_FiltroGlobal2 *dialog) { writeRows(*dialog->Q_Criterio, accepted); });
     }
     EXPECT_EQ(readRows(*form.Q_Criterio_Filtro2), accepted);
     EXPECT_EQ(codes(*form.MainTable), (Codes{1, 2}));
@@ -306,7 +311,7 @@ TEST_F(FilterDialog, ListFormKeepsItsCriteriaWhenTheFilterIsRefused)
     {
         vorna::test::ScriptedDialogs dialogs;
         dialogs.answerMessage(ui::MsgButton::OK, QStringLiteral("Erro no Critério de Seleção!"));
-        filtrar([&](TF_FiltroGlobal2 *dialog) {
+        filtrar(form, [&](TF_FiltroGlobal2 *dialog) {
             EXPECT_EQ(readRows(*dialog->Q_Criterio), accepted) << "the dialog starts from the remembered criteria";
             set(dialog, TF_FiltroGlobal2::ColCampo, QStringLiteral("Valor"));
         });
@@ -317,13 +322,76 @@ TEST_F(FilterDialog, ListFormKeepsItsCriteriaWhenTheFilterIsRefused)
 
     {
         vorna::test::ScriptedDialogs dialogs;
-        filtrar([&](TF_FiltroGlobal2 *dialog) {
+        filtrar(form, [&](TF_FiltroGlobal2 *dialog) {
             set(dialog, TF_FiltroGlobal2::ColValor1, QStringLiteral("MARIA"));
             QTest::mouseClick(dialog->B_Cancela, Qt::LeftButton);
         });
     }
     EXPECT_EQ(readRows(*form.Q_Criterio_Filtro2), accepted);
     EXPECT_EQ(form.MainTable->sql().lines(), filtered);
+    form.hide();
+}
+
+// A filter stays on the list when the list is opened again (for the next rancher, say),
+// and the list shows it, until the user clears the criteria.
+TEST_F(FilterDialog, AFilterOnTheListIsShownUntilItIsCleared)
+{
+    SampleRegister form;
+    form.show();
+    // The list's status, under its rows.
+    const auto *status = form.findChild<QStatusBar *>(QStringLiteral("StatusBar1"));
+    ASSERT_NE(status, nullptr);
+    const auto shown = [&] {
+        EXPECT_EQ(form.B_Filtro->isChecked(), status->isVisible());
+        return status->isVisible() ? status->currentMessage() : QString();
+    };
+    ASSERT_EQ(shown(), QString());
+
+    const std::vector<Row> silva{{"E", "Nome", "CONTENDO", "SILVA", ""}, {"OU", "Valor", "ENTRE", "30", "40"}};
+    const QString described = QStringLiteral("Filtro ativo: Nome CONTENDO SILVA OU Valor ENTRE 30 E 40");
+    const struct Step {
+        const char *name;
+        std::function<void()> action;
+        QString expected;
+        Codes listed;
+    } steps[] = {
+        {"a cancelled dialog leaves the list unfiltered",
+         [&] {
+             filtrar(form, [&](TF_FiltroGlobal2 *dialog) {
+                 EXPECT_FALSE(form.B_Filtro->isChecked()) << "the click is no filter";
+                 QTest::mouseClick(dialog->B_Cancela, Qt::LeftButton);
+             });
+         },
+         QString(), Codes{1, 2, 3, 4, 5, 6}},
+        {"an accepted filter is shown", [&] { filtrar(form, [&](TF_FiltroGlobal2 *d) { writeRows(*d->Q_Criterio, silva); }); },
+         described, Codes{1, 2, 3, 4}},
+        {"it stays shown when the list is opened for other rows",
+         [&] {
+             form.MainTable->close();
+             form.MainTable->paramByName(QStringLiteral("LIMITE")).setAsInteger(3);
+             form.MainTable->open();
+         },
+         described, Codes{1, 2, 3}},
+        {"and when the dialog is cancelled",
+         [&] { filtrar(form, [](TF_FiltroGlobal2 *dialog) { QTest::mouseClick(dialog->B_Cancela, Qt::LeftButton); }); },
+         described, Codes{1, 2, 3}},
+        {"the list closed and shown again is still filtered, its criteria forgotten",
+         [&] {
+             form.close();
+             form.show();
+         },
+         QStringLiteral("Filtro ativo"), Codes{1, 2, 3}},
+        {"criteria cleared: nothing is shown",
+         [&] { filtrar(form, [&](TF_FiltroGlobal2 *d) { writeRows(*d->Q_Criterio, {}); }); }, QString(),
+         Codes{1, 2, 3}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        vorna::test::ScriptedDialogs dialogs;
+        step.action();
+        EXPECT_EQ(shown(), step.expected);
+        EXPECT_EQ(codes(*form.MainTable), step.listed);
+    }
     form.hide();
 }
 

@@ -2,6 +2,7 @@
 // field's cases, the search on F3, the list's order and re-ordering by title.
 #include "PropertyListFixture.h"
 
+#include "search/TF_FiltroGlobal2.h"
 #include "search/TF_PesquisaGlobal5.h"
 #include "ui/data/DBText.h"
 
@@ -40,7 +41,11 @@ TEST_F(PropertyListTest, ShowingListsNothingAndAsksForTheRancherFirst)
         EXPECT_EQ(column.fieldName, QString::fromUtf8(expected[i].field));
         EXPECT_EQ(form->DBGrid1->model()->headerData(i, Qt::Horizontal).toString(),
                   QString::fromUtf8(expected[i].title));
-        EXPECT_EQ(form->DBGrid1->horizontalHeader()->sectionSize(i), expected[i].width) << expected[i].field;
+        // At least as wide as designed, and no title is cut.
+        const QString title = QString::fromUtf8(expected[i].title);
+        EXPECT_GE(form->DBGrid1->horizontalHeader()->sectionSize(i),
+                  std::max(expected[i].width, form->DBGrid1->horizontalHeader()->fontMetrics().horizontalAdvance(title)))
+            << expected[i].field;
         EXPECT_EQ(column.titleAlignment, Qt::AlignCenter);
     }
 
@@ -65,22 +70,21 @@ TEST_F(PropertyListTest, LeavingTheCodeFieldListsAndChecksTheRancher)
     const QString notARancher = QStringLiteral("O Código selecionado não é um pecuarista valido! ");
     const QString inactive = QStringLiteral(
         "Atenção! Esse Pecuarista encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ");
-    const int all = propertyCount();
     const struct Case {
         const char *code;
-        std::vector<int> listed;  // empty with `everything`: every property
-        bool everything;
+        std::vector<int> listed;
         QString message;
         ui::MsgType type;
         bool novo;
         const char *name;
     } cases[] = {
-        {"25", {35, 13, 39}, false, QString(), ui::MsgType::Custom, true, "SANDRA CRISTINA ALVES TAVARES"},
-        {"13", {28, 7}, false, inactive, ui::MsgType::Error, false, "ADRIANA LUIZA CUNHA MACHADO"},
-        {"2", {}, false, notARancher, ui::MsgType::Information, false, nullptr},
-        {"99999", {}, true, notARancher, ui::MsgType::Information, false, ""},
+        {"25", {35, 13, 39}, QString(), ui::MsgType::Custom, true, "SANDRA CRISTINA ALVES TAVARES"},
+        {"13", {28, 7}, inactive, ui::MsgType::Error, false, "ADRIANA LUIZA CUNHA MACHADO"},
+        {"2", {}, notARancher, ui::MsgType::Information, false, nullptr},
+        // A code no entity has lists nothing: no other rancher's rows.
+        {"99999", {}, notARancher, ui::MsgType::Information, false, ""},
         // A rancher without rancher data still lists.
-        {"19", {10}, false, QString(), ui::MsgType::Custom, true, nullptr},
+        {"19", {10}, QString(), ui::MsgType::Custom, true, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.code);
@@ -97,14 +101,12 @@ TEST_F(PropertyListTest, LeavingTheCodeFieldListsAndChecksTheRancher)
             EXPECT_EQ(dialogs.calls().back().type, c.type);
             EXPECT_TRUE(form->Edit1->hasFocus());
         }
-        if (c.everything)
-            EXPECT_EQ(int(keys().size()), all);
-        else
-            EXPECT_EQ(keys(), c.listed);
+        EXPECT_EQ(keys(), c.listed);
         EXPECT_EQ(form->B_Novo->isEnabled(), c.novo);
         EXPECT_EQ(form->Novo1->isEnabled(), c.novo);
-        if (c.name && *c.name)
+        if (c.name && *c.name) {
             EXPECT_EQ(form->DBText1->text(), QString::fromUtf8(c.name));
+        }
         EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     }
 }
@@ -131,14 +133,152 @@ TEST_F(PropertyListTest, ChangingTheCodeTakesTheConfirmationAway)
     EXPECT_TRUE(form->B_Localiza->isEnabled());
     EXPECT_FALSE(form->Q_Entidade->active());
     EXPECT_TRUE(form->DBText1->text().isEmpty());
-
-    // Listing by the button alone confirms no rancher: every property, and still no "Novo".
-    form->Edit1->setText(QStringLiteral("99999"));
-    form->B_Localiza->click();
-    EXPECT_EQ(int(keys().size()), propertyCount());
-    EXPECT_FALSE(form->B_Novo->isEnabled());
-    EXPECT_TRUE(form->B_Altera->isEnabled());
+    // The properties go with the name.
+    EXPECT_TRUE(keys().empty());
     EXPECT_TRUE(dialogs.calls().empty());
+}
+
+// The user types a code and leaves the field by the keyboard: the focus goes on where the
+// tab order says (the grid, where the arrows move in the list), or stays in the field when
+// the code is refused.
+TEST_F(PropertyListTest, LeavingTheCodeByKeyboardGivesTheFocusOn)
+{
+    const struct Case {
+        Qt::Key key;
+        const char *code;
+        bool refused;
+    } cases[] = {
+        {Qt::Key_Tab, "25", false},
+        {Qt::Key_Return, "25", false},
+        {Qt::Key_Enter, "25", false},
+        {Qt::Key_Tab, "2", true},
+        {Qt::Key_Return, "2", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " and key " + std::to_string(c.key));
+        form.reset();
+        showList();
+        if (c.refused)
+            dialogs.answerMessage(ui::MsgButton::OK, QStringLiteral("O Código selecionado não é um pecuarista valido! "));
+        const std::size_t before = dialogs.calls().size();
+        QTest::keyClicks(form->Edit1, QString::fromLatin1(c.code));
+        QTest::keyClick(form->Edit1, c.key);
+        EXPECT_EQ(dialogs.calls().size(), before + (c.refused ? 1 : 0));
+        if (c.refused) {
+            EXPECT_EQ(QApplication::focusWidget(), form->Edit1);
+            continue;
+        }
+        ASSERT_EQ(QApplication::focusWidget(), form->DBGrid1);
+        ASSERT_EQ(keys(), (std::vector<int>{35, 13, 39}));
+        QTest::keyClick(form->DBGrid1, Qt::Key_Down);
+        EXPECT_EQ(form->MainTable->fieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL"))->asInteger(), 13);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// A code typed over a listed rancher's takes that rancher's properties away at once, and a
+// code that is refused on leaving the field lists none: no button can act on another
+// rancher's property.
+TEST_F(PropertyListTest, ARefusedCodeLeavesNoOtherRanchersProperties)
+{
+    const QString notARancher = QStringLiteral("O Código selecionado não é um pecuarista valido! ");
+    const struct Case {
+        const char *code;
+        QString message;  // answered in a message box
+        QString error;    // reported through the error form
+    } cases[] = {
+        {"abc", QString(), QStringLiteral("'abc' não é um código de pecuarista válido.")},
+        {"99999", notARancher, QString()},
+        {"2", notARancher, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        form.reset();
+        errors.clear();
+        showList();
+        const std::size_t before = dialogs.calls().size();
+        QTest::keyClicks(form->Edit1, QStringLiteral("25"));
+        QTest::keyClick(form->Edit1, Qt::Key_Tab);
+        ASSERT_EQ(keys(), (std::vector<int>{35, 13, 39}));
+        ASSERT_TRUE(form->B_Altera->isEnabled());
+
+        form->Edit1->setFocus(Qt::MouseFocusReason);
+        form->Edit1->selectAll();
+        QTest::keyClicks(form->Edit1, QString::fromLatin1(c.code));
+        EXPECT_TRUE(form->DBText1->text().isEmpty());
+        EXPECT_TRUE(keys().empty());
+        for (QWidget *button : {static_cast<QWidget *>(form->B_Novo), static_cast<QWidget *>(form->B_Altera),
+                                static_cast<QWidget *>(form->B_Exclui), static_cast<QWidget *>(form->B_Print),
+                                static_cast<QWidget *>(form->B_Bloquear)})
+            EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+        ASSERT_FALSE(form->Altera1->isEnabled());
+        // "&Altera" clicked opens nothing.
+        QTest::mouseClick(form->B_Altera, Qt::LeftButton);
+        EXPECT_FALSE(form->F_PropriedadeRuralDetalhe->isVisible());
+        EXPECT_EQ(dialogs.calls().size(), before);
+
+        if (!c.message.isEmpty())
+            dialogs.answerMessage(ui::MsgButton::OK, c.message);
+        QTest::keyClick(form->Edit1, Qt::Key_Tab);
+        EXPECT_EQ(dialogs.calls().size(), before + (c.message.isEmpty() ? 0 : 1));
+        EXPECT_EQ(errors, c.error.isEmpty() ? QStringList() : QStringList{c.error});
+        EXPECT_TRUE(keys().empty());
+        EXPECT_FALSE(form->B_Altera->isEnabled());
+        EXPECT_FALSE(form->B_Novo->isEnabled());
+        EXPECT_EQ(QApplication::focusWidget(), form->Edit1);
+    }
+}
+
+// Clicking "&Localiza" after typing a code is leaving the field: the code is listed and
+// checked. So is clicking any other button that acts on the list.
+TEST_F(PropertyListTest, ClickingAButtonLeavesTheCodeField)
+{
+    const QString notARancher = QStringLiteral("O Código selecionado não é um pecuarista valido! ");
+    const QString inactive = QStringLiteral(
+        "Atenção! Esse Pecuarista encontra-se inativado no Sistema. Verificar o Cadastro de Entidades! ");
+    const struct Case {
+        const char *code;
+        QString message;
+        std::vector<int> listed;
+        bool novo;
+    } cases[] = {
+        {"25", QString(), {35, 13, 39}, true},
+        {"13", inactive, {28, 7}, false},
+        {"99999", notARancher, {}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        form.reset();
+        showList();
+        if (!c.message.isEmpty())
+            dialogs.answerMessage(ui::MsgButton::OK, c.message);
+        const std::size_t before = dialogs.calls().size();
+        QTest::keyClicks(form->Edit1, QString::fromLatin1(c.code));
+        QTest::mouseClick(form->B_Localiza, Qt::LeftButton);
+        ASSERT_EQ(dialogs.calls().size(), before + (c.message.isEmpty() ? 0 : 1));
+        EXPECT_EQ(keys(), c.listed);
+        EXPECT_EQ(form->B_Novo->isEnabled(), c.novo);
+        EXPECT_EQ(QApplication::focusWidget(), c.message.isEmpty() ? static_cast<QWidget *>(form->DBGrid1)
+                                                                    : static_cast<QWidget *>(form->Edit1));
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    }
+
+    // The filter opens on the properties of the rancher typed.
+    form.reset();
+    showList();
+    QTest::keyClicks(form->Edit1, QStringLiteral("25"));
+    std::vector<int> listedForTheFilter;
+    QTimer::singleShot(0, form.get(), [&] {
+        for (TF_FiltroGlobal2 *dialog : form->findChildren<TF_FiltroGlobal2 *>()) {
+            if (dialog->isVisible()) {
+                listedForTheFilter = keys();
+                QTest::mouseClick(dialog->B_Cancela, Qt::LeftButton);
+            }
+        }
+    });
+    QTest::mouseClick(form->B_Filtro, Qt::LeftButton);
+    EXPECT_EQ(listedForTheFilter, (std::vector<int>{35, 13, 39}));
+    EXPECT_TRUE(form->B_Novo->isEnabled());
 }
 
 // Text that tries to end the number and add SQL of its own never reaches the server as SQL.
@@ -187,12 +327,10 @@ TEST_F(PropertyListTest, F3SearchesTheRancher)
 TEST_F(PropertyListTest, ListIsOrderedByRancherAndPropertyAndReordersByTitle)
 {
     showList();
-    // 99999 is no rancher: every property is listed. The field keeps the focus after the
-    // message; emptied, it can be left without another look-up.
-    dialogs.answerMessage(ui::MsgButton::OK);
-    chooseRancher(QStringLiteral("99999"));
-    form->Edit1->clear();
-    form->DBGrid1->setFocus(Qt::MouseFocusReason);
+    // Every rancher's properties, as the list's statement gives them for rancher 0.
+    form->MainTable->close();
+    form->MainTable->paramByName(QStringLiteral("ENTIDADE")).setAsFloat(0);
+    form->MainTable->open();
     ASSERT_EQ(int(keys().size()), propertyCount());
     const auto ranchers = column(QStringLiteral("PECUARISTA"));
     const auto names = column(QStringLiteral("Nome"));

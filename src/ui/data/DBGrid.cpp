@@ -47,12 +47,13 @@ DBGrid::DBGrid(QWidget *parent)
     connect(m_model, &QAbstractItemModel::dataChanged, this, &DBGrid::invalidateFooter);
     connect(m_header, &QHeaderView::sectionClicked, this, &DBGrid::sectionClicked);
     connect(m_header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-        if (!m_applyingColumns && logical < m_model->columnCount())
-            m_model->column(logical).width = size;
+        if (!m_applyingColumns)
+            columnResized(logical, size);
         m_footer->update();
         m_header->viewport()->update();
     });
     connect(m_header, &QHeaderView::sectionMoved, m_footer, qOverload<>(&QWidget::update));
+    m_header->installEventFilter(this);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
     connect(qApp, &QApplication::focusChanged, this, &DBGrid::focusChanged);
 }
@@ -110,25 +111,93 @@ int DBGrid::indexOf(const GridColumn &column) const
 
 void DBGrid::applyColumns()
 {
+    m_naturalWidths.resize(m_model->columnCount());
     m_applyingColumns = true;
-    const int chars = std::max(1, fontMetrics().averageCharWidth());
     for (int c = 0; c < m_model->columnCount(); ++c) {
         const GridColumn &column = m_model->column(c);
         setColumnHidden(c, !column.visible);
-        int width = column.width;
-        if (width <= 0) {
-            const db::Field *f = m_model->fieldOf(c);
-            const int title = fontMetrics().horizontalAdvance(
-                m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
-            width = std::max(f ? f->displayWidth() * chars : 64, title) + 8;
-        }
+        // No title shown is cut: a column is at least as wide as its title needs. One
+        // without a width of its own fits its field and the values fetched so far.
+        int width = m_header->isHidden() ? column.width : std::max(column.width, m_header->titleWidth(c));
+        if (column.width <= 0)
+            width = std::max(width, contentWidth(c));
+        m_naturalWidths[c] = width;
+    }
+    m_applyingColumns = false;
+    fillWidth();
+    applySortIndicator();
+    invalidateFooter();
+    updateGeometries();
+}
+
+bool DBGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    // The titles' widths count only while the titles are shown.
+    if (watched == m_header && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+        applyColumns();
+    return QTableView::eventFilter(watched, event);
+}
+
+int DBGrid::contentWidth(int c) const
+{
+    const QFontMetrics metrics = fontMetrics();
+    const int chars = std::max(1, metrics.averageCharWidth());
+    const db::Field *f = m_model->fieldOf(c);
+    const int estimate = f ? f->displayWidth() * chars : 64;
+    // The cell's margins and grid line.
+    constexpr int padding = 10;
+    constexpr int rowsMeasured = 100;
+    int values = 0;
+    const int rows = std::min(m_model->rowCount(), rowsMeasured);
+    for (int row = 0; row < rows; ++row)
+        values = std::max(values, metrics.horizontalAdvance(m_model->index(row, c).data(Qt::DisplayRole).toString()));
+    // A long text does not take the whole grid.
+    values = std::min(values, 60 * chars);
+    return std::max(estimate, values) + padding;
+}
+
+int DBGrid::lastVisibleColumn() const
+{
+    for (int visual = m_header->count() - 1; visual >= 0; --visual) {
+        const int logical = m_header->logicalIndex(visual);
+        if (!isColumnHidden(logical))
+            return logical;
+    }
+    return -1;
+}
+
+void DBGrid::fillWidth()
+{
+    // The grid follows its window: the last column takes the room the others leave, and is
+    // never narrower than it would be alone.
+    const int last = lastVisibleColumn();
+    int others = 0;
+    for (int c = 0; c < int(m_naturalWidths.size()); ++c) {
+        if (c != last && !isColumnHidden(c))
+            others += m_naturalWidths[c];
+    }
+    m_applyingColumns = true;
+    for (int c = 0; c < int(m_naturalWidths.size()); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        int width = m_naturalWidths[c];
+        if (c == last)
+            width = std::max(width, viewport()->width() - others);
         if (columnWidth(c) != width)
             setColumnWidth(c, width);
     }
     m_applyingColumns = false;
-    applySortIndicator();
-    invalidateFooter();
-    updateGeometries();
+}
+
+void DBGrid::columnResized(int logical, int size)
+{
+    if (logical < 0 || logical >= m_model->columnCount())
+        return;
+    // What the user gives a column is its width from now on; the last one fills again.
+    m_model->column(logical).width = size;
+    if (logical < int(m_naturalWidths.size()))
+        m_naturalWidths[logical] = size;
+    fillWidth();
 }
 
 void DBGrid::setBands(const QStringList &captions)
@@ -469,6 +538,8 @@ void DBGrid::updateGeometries()
         keepLastRowAboveFooter();
     }
     placeFooter();
+    if (!m_applyingColumns)
+        fillWidth();
     // The current record stays in sight when the rows' area changes height, as the grid
     // always shows it.
     const int height = viewport()->height();

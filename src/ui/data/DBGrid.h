@@ -27,6 +27,11 @@
 //
 // Enter is not used by the grid: it goes on to the form, which moves to the next column.
 //
+// Widths: a column is as wide as its GridColumn::width, and never narrower than its title;
+// one without a width fits its field's display width and the values fetched. The last
+// column widens to the grid's right edge, so that the grid follows its window. A column the
+// user resizes keeps that width (GridColumn::width).
+//
 // Headers: a title click emits titleClicked() with the column (the grid never sorts by
 // itself; the form re-orders the query and may show the order with setColumnSort()).
 // With bands, the header has two rows: each band's caption over its columns.
@@ -124,6 +129,7 @@ protected:
     void updateGeometries() override;
     void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 public:
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
@@ -134,6 +140,13 @@ private:
 
     void syncToDataSet();
     void applyColumns();
+    // Width of a column without a width of its own: its field's display width, or the
+    // widest of the values fetched so far.
+    int contentWidth(int column) const;
+    int lastVisibleColumn() const;
+    // The columns at their widths, the last one widened to the grid's right edge.
+    void fillWidth();
+    void columnResized(int logical, int size);
     void applySortIndicator();
     void sectionClicked(int logical);
     void invalidateFooter();
@@ -164,6 +177,8 @@ private:
     QMetaObject::Connection m_updateData;
     int m_rowsAreaHeight = -1;
     mutable QStringList m_footerTexts;
+    // The width of each column before the last one is widened to fill the grid.
+    QList<int> m_naturalWidths;
 };
 
 } // namespace ui

@@ -29,6 +29,8 @@ public:
     QRect bandRect(int band) const;
 
     QSize sizeHint() const override;
+    // The width a column's title needs (margins and sort indicator included).
+    int titleWidth(int logical) const { return sectionSizeFromContents(logical).width(); }
 
 protected:
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
