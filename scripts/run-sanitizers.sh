@@ -12,15 +12,17 @@ build=${BUILD_DIR:-$root/build-sanitizers}
 
 "$root/scripts/install-deps.sh"
 
-# The test programs, the probes and the development host are built with the same flags, so
-# the sanitizers' runtime is in every executable that loads the plug-in or the checker.
+# The test programs and the probes are built with the same flags, so the sanitizers' runtime
+# is in every executable that loads the plug-in or the checker. -O1 with line tables only:
+# exact stack traces and a shorter build; the benchmarks are not built.
 sanitize="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-cmake --build "$build"
+cmake --build "$build" --target tests/all
 
 source "$root/scripts/pg-cluster.sh"
 pg_cluster_start
