@@ -3,6 +3,8 @@
 # Runs apt-get only when something is missing; uses sudo when not run as root.
 set -euo pipefail
 
+# build-essential brings gcc 12 with its sanitizer runtimes (libasan8, libubsan1), which
+# scripts/run-sanitizers.sh builds with.
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools libgl-dev

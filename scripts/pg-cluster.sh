@@ -4,6 +4,9 @@
 #   pg_cluster_start        starts it and exports PG_CLUSTER_DIR, PG_CLUSTER_SOCKET, PG_CLUSTER_USER
 #   pg_cluster_conninfo DB  prints a libpq connection string for database DB
 #   pg_cluster_stop         stops it and removes the folder (installed as an exit trap by start)
+#   pg_cluster_test_template
+#                           builds the template database the tests clone (the kit at the small
+#                           scale) and exports what the tests read (VORNA_TEST_*, the role's password)
 
 PG_BIN=${PG_BIN:-$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)}
 
@@ -58,4 +61,16 @@ pg_cluster_stop() {
   _pg_as_owner "$PG_BIN/pg_ctl" -D "$PG_CLUSTER_DIR/data" -m immediate -w stop >/dev/null 2>&1 || true
   rm -rf "$PG_CLUSTER_DIR"
   PG_CLUSTER_DIR=
+}
+
+pg_cluster_test_template() {
+  # The application role's password exists only for this run of the private cluster; the tests
+  # that enable the role read it from the environment, as a deployment reads its settings.
+  export VORNA_ROLE_PASSWORD=${VORNA_ROLE_PASSWORD:-$(od -An -tx1 -N15 /dev/urandom | tr -d ' \n' | tr a-f A-F)}
+  psql "$(pg_cluster_conninfo postgres)" -q -v ON_ERROR_STOP=1 -c 'CREATE DATABASE vorna_template'
+  "$(dirname "${BASH_SOURCE[0]}")/../hostdb/install" "$(pg_cluster_conninfo vorna_template)" --scale small
+
+  export VORNA_TEST_PGHOST=$PG_CLUSTER_SOCKET
+  export VORNA_TEST_PGUSER=$PG_CLUSTER_USER
+  export VORNA_TEST_TEMPLATE=vorna_template
 }

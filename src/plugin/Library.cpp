@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 namespace host::library {
@@ -34,10 +35,13 @@ struct State {
     LocalClock localClock;
 };
 
-// Never destroyed: unload() may run while the process's statics are being destroyed.
+// Never destroyed: unload() may run while the process's statics are being destroyed. It lives
+// in the library's own image, not on the heap, and unload() leaves none of its members there:
+// a host that unloads the library gets all of it back.
 State &state()
 {
-    static State *s = new State;
+    alignas(State) static unsigned char storage[sizeof(State)];
+    static State *s = new (storage) State;
     return *s;
 }
 
@@ -227,7 +231,7 @@ void unload()
         for (qsizetype i = s.owned.size() - 1; i >= 0; --i)
             delete s.owned[i].data();
     }
-    s.owned.clear();
+    s.owned = QList<QPointer<QObject>>(); // its storage too
     F_PropriedadeRural = nullptr;
     F_Erro = nullptr;
     DataModule_Library = nullptr;

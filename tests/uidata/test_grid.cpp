@@ -382,6 +382,35 @@ TEST_F(UiDataGrid, LeavingTheGridDropsANewRowNobodyTypedIn)
     EXPECT_EQ(grid->model()->rowCount(), 6);
 }
 
+// A grid deleted while it has the focus: the focus moves on as it goes and later between
+// other controls, and nothing of the grid runs any more.
+TEST_F(UiDataGrid, AGridDeletedWithTheFocusTakesNoPartInLaterFocusChanges)
+{
+    auto *second = window.add(new QLineEdit(&window.form));
+    int events = 0;
+    grid->onEnter = [&](QObject *) {
+        ++events;
+        t.table.append();
+    };
+    grid->onExit = [&](QObject *) { ++events; };
+    grid->setFocus();
+    ASSERT_EQ(events, 1);
+    ASSERT_EQ(t.table.state(), DataSetState::Insert);
+
+    QObject formLogic;
+    QObject::connect(qApp, &QApplication::focusChanged, &formLogic, [&](QWidget *, QWidget *now) {
+        if (!now)
+            window.other->setFocus();
+    });
+    delete grid;
+    grid = nullptr;
+    second->setFocus();
+    window.other->setFocus();
+
+    EXPECT_EQ(events, 1) << "the deleted grid's events ran";
+    EXPECT_EQ(t.table.state(), DataSetState::Insert) << "the deleted grid dropped the form's new row";
+}
+
 TEST_F(UiDataGrid, WithoutColumnsEveryVisibleFieldIsShown)
 {
     t.field("SITUACAO")->setVisible(false);

@@ -58,7 +58,12 @@ DBGrid::DBGrid(QWidget *parent)
     connect(qApp, &QApplication::focusChanged, this, &DBGrid::focusChanged);
 }
 
-DBGrid::~DBGrid() = default;
+DBGrid::~DBGrid()
+{
+    // QWidget's destructor, which runs after this one, still takes the focus from the grid and
+    // so emits the application's focusChanged: the connection goes now, not with QObject.
+    disconnect(qApp, &QApplication::focusChanged, this, &DBGrid::focusChanged);
+}
 
 void DBGrid::setDataSource(db::DataSource *source)
 {
