@@ -38,6 +38,8 @@ constexpr KeyInfo kKeys[] = {
     {ProtectedSettings::Key::CepHashCode, "VORNA_CEP_HASH_CODE", "cep", "hash_code", "[cep] hash_code"},
     {ProtectedSettings::Key::CepHashSuffix, "VORNA_CEP_HASH_SUFFIX", "cep", "hash_suffix", "[cep] hash_suffix"},
     {ProtectedSettings::Key::CepTimeout, "VORNA_CEP_TIMEOUT", "cep", "timeout", "[cep] timeout"},
+    {ProtectedSettings::Key::MonitoringTimeout, "VORNA_MONITORING_TIMEOUT", "monitoring", "timeout",
+     "[monitoring] timeout"},
 };
 static_assert(std::size(kKeys) == std::size_t(ProtectedSettings::kKeyCount));
 

@@ -25,6 +25,8 @@
 //   VORNA_CEP_HASH_CODE   [cep]      hash_code   authentication digest agreed with its
 //   VORNA_CEP_HASH_SUFFIX [cep]      hash_suffix operator
 //   VORNA_CEP_TIMEOUT     [cep]      timeout     seconds a postal-code call may take
+//   VORNA_MONITORING_TIMEOUT [monitoring] timeout seconds a call to the monitoring service
+//                                                 may take (default 30)
 #include <QString>
 #include <optional>
 #include <stdexcept>
@@ -53,6 +55,7 @@ public:
         CepHashCode,
         CepHashSuffix,
         CepTimeout,
+        MonitoringTimeout,
         Count
     };
     static constexpr int kKeyCount = static_cast<int>(Key::Count);

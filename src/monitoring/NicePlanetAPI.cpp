@@ -1,0 +1,346 @@
+#include "monitoring/NicePlanetAPI.h"
+
+#include "db/Field.h"
+#include "library/ProtectedSettings.h"
+#include "monitoring/DMQuorvixAPI.h"
+
+#include <QRegularExpression>
+
+#include <curl/curl.h>
+#include <nlohmann/json.hpp>
+
+#include <mutex>
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+constexpr double kTempoLimitePadraoSegundos = 30;
+const QString kSituacaoExecutada = QStringLiteral("Executada");
+const QString kSituacaoFalhaExecucao = QStringLiteral("Falha na Execução");
+
+std::string utf8(const QString &texto)
+{
+    return texto.toStdString();
+}
+
+QString deUtf8(const std::string &texto)
+{
+    return QString::fromStdString(texto);
+}
+
+// The object of a reply, or a null value when the text is not a JSON object.
+json objetoDe(const QString &texto)
+{
+    json valor = json::parse(utf8(texto), nullptr, false);
+    return valor.is_object() ? valor : json();
+}
+
+// A member as text: a string as it stands, any other value as JSON; empty when missing or null.
+QString textoDoMembro(const json &objeto, const char *nome)
+{
+    if (!objeto.is_object())
+        return {};
+    const auto it = objeto.find(nome);
+    if (it == objeto.end() || it->is_null())
+        return {};
+    return it->is_string() ? deUtf8(it->get<std::string>()) : deUtf8(it->dump());
+}
+
+void iniciaCurl()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct Resposta {
+    QByteArray corpo;
+    bool excedeu = false;
+};
+
+size_t recebe(char *dados, size_t, size_t tamanho, void *usuario)
+{
+    auto *resposta = static_cast<Resposta *>(usuario);
+    if (resposta->corpo.size() + qint64(tamanho) > tNicePlanetAPI::kTamanhoMaximoResposta) {
+        resposta->excedeu = true;
+        return 0;
+    }
+    resposta->corpo.append(dados, qsizetype(tamanho));
+    return tamanho;
+}
+
+QString mensagemDoErro(const std::exception &e)
+{
+    if (const auto *erro = dynamic_cast<const db::DatabaseError *>(&e))
+        return erro->message();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+tNicePlanetAPI::tNicePlanetAPI(db::Database &dataBase)
+    : FDataBase(dataBase)
+{
+    try {
+        m_tempoLimiteMs = host::ProtectedSettings::load().milliseconds(host::ProtectedSettings::Key::MonitoringTimeout,
+                                                                       kTempoLimitePadraoSegundos);
+    } catch (const host::ProtectedSettingsError &e) {
+        throw NicePlanetError(QString::fromUtf8(e.what()));
+    }
+    // Every call must end: no limit at all is not offered.
+    if (m_tempoLimiteMs <= 0)
+        m_tempoLimiteMs = int(kTempoLimitePadraoSegundos * 1000);
+
+    m_dataModule = std::make_unique<TDMQuorvixAPI>();
+    DMQuorvixAPI = m_dataModule.get();
+    carregarApi(0);
+    SQLBuscaRecurso = QStringList{
+        QStringLiteral("SELECT R.ID_INTEGRACAO_RECURSO, R.ID_INTEGRACAO_API, R.NOME_RECURSO, R.STORED_PROCEDURE"),
+        QStringLiteral("  FROM VORNA_MAT.INTEGRACAO_RECURSO R"),
+        QStringLiteral("  JOIN VORNA_MAT.INTEGRACAO_API A ON A.ID_INTEGRACAO_API = R.ID_INTEGRACAO_API"),
+        QStringLiteral(" WHERE NVL(A.ID_INTEGRACAO_API_PRINCIPAL, A.ID_INTEGRACAO_API) ="),
+        QStringLiteral("       (SELECT MIN(P.NICEPLANET_ID_API) FROM VORNA_PEC.PARAMETRO_ORDEM_COMPRA_GADO P)"),
+        QStringLiteral("   AND UPPER(R.NOME_RECURSO) = UPPER(:NOME_RECURSO)"),
+        QStringLiteral(" ORDER BY R.ID_INTEGRACAO_RECURSO"),
+    }.join(QLatin1Char('\n'));
+    QBuscaRecurso = std::make_unique<db::Query>();
+    QBuscaRecurso->setDatabase(&FDataBase);
+    QBuscaRecurso->setSql(SQLBuscaRecurso);
+}
+
+tNicePlanetAPI::~tNicePlanetAPI()
+{
+    QBuscaRecurso.reset();
+    if (DMQuorvixAPI == m_dataModule.get())
+        DMQuorvixAPI = nullptr;
+}
+
+void tNicePlanetAPI::carregarApi(qint64 idApi)
+{
+    db::Query api;
+    api.setDatabase(&FDataBase);
+    if (idApi != 0) {
+        api.setSql(QStringLiteral("SELECT URL, USUARIO, SENHA, DOMINIO FROM VORNA_MAT.INTEGRACAO_API"
+                                  " WHERE ID_INTEGRACAO_API = :ID_INTEGRACAO_API"));
+        api.paramByName(QStringLiteral("ID_INTEGRACAO_API")).setAsInteger(idApi);
+    } else {
+        api.setSql(QStringLiteral("SELECT URL, USUARIO, SENHA, DOMINIO FROM VORNA_MAT.INTEGRACAO_API"
+                                  " WHERE NOME = 'SMGEO'"));
+    }
+    api.open();
+    if (!api.isEmpty()) {
+        FHost = api.fieldByName(QStringLiteral("URL"))->asString();
+        FUsuario = api.fieldByName(QStringLiteral("USUARIO"))->asString();
+        FSenha = api.fieldByName(QStringLiteral("SENHA"))->asString();
+        FDominio = api.fieldByName(QStringLiteral("DOMINIO"))->asString();
+    }
+}
+
+bool tNicePlanetAPI::buscarRecurso(const QString &nome)
+{
+    QBuscaRecurso->close();
+    QBuscaRecurso->paramByName(QStringLiteral("NOME_RECURSO")).setAsString(nome);
+    QBuscaRecurso->open();
+    if (!QBuscaRecurso->isEmpty()) {
+        const qint64 idApi = QBuscaRecurso->fieldByName(QStringLiteral("ID_INTEGRACAO_API"))->asInteger();
+        const qint64 idRecurso = QBuscaRecurso->fieldByName(QStringLiteral("ID_INTEGRACAO_RECURSO"))->asInteger();
+        const QString caminho = QBuscaRecurso->fieldByName(QStringLiteral("STORED_PROCEDURE"))->asString();
+        QBuscaRecurso->close();
+        carregarApi(idApi);
+        FServicoIdRecurso = idRecurso;
+        FServico = caminho;
+        FServicoHost = FHost + caminho;
+        return true;
+    }
+    QBuscaRecurso->close();
+    FServico.clear();
+    db::Query smgeo;
+    smgeo.setDatabase(&FDataBase);
+    smgeo.setSql(QStringLiteral("SELECT 1 FROM VORNA_MAT.INTEGRACAO_API A WHERE UPPER(A.NOME) = 'SMGEO'"));
+    smgeo.open();
+    if (!smgeo.isEmpty())
+        throw NicePlanetError(QStringLiteral("Recurso %1 não parametrizado na QuorvixAPI! Por farvor verifique").arg(nome));
+    return false;
+}
+
+void tNicePlanetAPI::executarRequisicao(const QString &endereco, const QString &corpo, QString &retorno,
+                                        tMetodo metodo, const QString &token)
+{
+    auto falha = [&retorno](const QString &motivo) {
+        retorno = deUtf8(json{{"status", "error"}, {"message", utf8(motivo)}}.dump());
+    };
+
+    iniciaCurl();
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+    if (!curl) {
+        falha(QStringLiteral("Não foi possível preparar a conexão com o serviço de monitoramento."));
+        return;
+    }
+    curl_slist *cabecalhos = nullptr;
+    cabecalhos = curl_slist_append(cabecalhos, "Content-Type: application/json");
+    cabecalhos = curl_slist_append(cabecalhos, "Accept: application/json");
+    cabecalhos = curl_slist_append(cabecalhos, "Expect:");
+    const QByteArray linhaToken = QByteArray("X-Token: ") + token.toUtf8();
+    if (!token.isEmpty())
+        cabecalhos = curl_slist_append(cabecalhos, linhaToken.constData());
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> guardaCabecalhos(cabecalhos, &curl_slist_free_all);
+
+    const QByteArray url = endereco.toUtf8();
+    const QByteArray dados = corpo.toUtf8();
+    Resposta resposta;
+    CURL *c = curl.get();
+    curl_easy_setopt(c, CURLOPT_URL, url.constData());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_PROXY, "");
+    // Cookies are taken within this exchange only: a new handle for every request.
+    curl_easy_setopt(c, CURLOPT_COOKIEFILE, "");
+    switch (metodo) {
+    case tMetodo::GET:
+        curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+        break;
+    case tMetodo::PUT:
+        curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "PUT");
+        [[fallthrough]];
+    case tMetodo::POST:
+        curl_easy_setopt(c, CURLOPT_POST, 1L);
+        curl_easy_setopt(c, CURLOPT_POSTFIELDS, dados.constData());
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(dados.size()));
+        break;
+    }
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, cabecalhos);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(m_tempoLimiteMs));
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(m_tempoLimiteMs));
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(kTamanhoMaximoResposta));
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &recebe);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &resposta);
+    const CURLcode resultado = curl_easy_perform(c);
+    if (resposta.excedeu || resultado == CURLE_FILESIZE_EXCEEDED) {
+        falha(QStringLiteral("A resposta do serviço de monitoramento é grande demais."));
+        return;
+    }
+    if (resultado == CURLE_OPERATION_TIMEDOUT) {
+        falha(QStringLiteral("O serviço de monitoramento não respondeu a tempo."));
+        return;
+    }
+    if (resultado != CURLE_OK) {
+        falha(QStringLiteral("Não foi possível comunicar com o serviço de monitoramento (%1).")
+                  .arg(QString::fromUtf8(curl_easy_strerror(resultado))));
+        return;
+    }
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    const QString texto = QString::fromUtf8(resposta.corpo);
+    if (status >= 400) {
+        // The service's own message, when its error page is one of its JSON objects; shown as
+        // text, never longer than a line.
+        const QString mensagem = textoDoMembro(objetoDe(texto), "message").simplified().left(300);
+        QString motivo = QStringLiteral("O serviço de monitoramento respondeu com o erro HTTP %1").arg(status);
+        falha(mensagem.isEmpty() ? motivo + QLatin1Char('.') : motivo + QStringLiteral(": ") + mensagem);
+        return;
+    }
+    retorno = texto;
+}
+
+void tNicePlanetAPI::gravarLog(const QString &chave, const QString &identificador, const TResultado &resultado,
+                               qint64 idRecurso)
+{
+    // Whatever the caller gathered, the secrets stay out of the log.
+    auto limpo = [this](const QString &texto) {
+        QString saida = mascararSegredos(texto);
+        if (!m_token.isEmpty())
+            saida.replace(m_token, QStringLiteral("***"));
+        return saida;
+    };
+    db::Query &q = *m_dataModule->Q_InsereLog;
+    q.paramByName(QStringLiteral("p_id_integracao_recurso")).setAsInteger(idRecurso);
+    q.paramByName(QStringLiteral("p_identificador")).setAsString(identificador);
+    q.paramByName(QStringLiteral("p_chave")).setAsString(chave);
+    q.paramByName(QStringLiteral("p_situacao")).setAsString(resultado.situacaoIntegracao);
+    q.paramByName(QStringLiteral("p_jsonEnvio")).setAsMemo(limpo(resultado.jsonEnvio));
+    q.paramByName(QStringLiteral("p_jsonRetorno")).setAsMemo(limpo(resultado.jsonRetorno));
+    q.paramByName(QStringLiteral("p_mensagemRetorno")).setAsMemo(limpo(resultado.mensagemRetorno));
+    q.paramByName(QStringLiteral("p_resolve_pendencia")).setAsInteger(0);
+    q.paramByName(QStringLiteral("p_id_quorvixapi_contingencia")).setAsInteger(0);
+    q.execSql();
+}
+
+TAutenticacao tNicePlanetAPI::autenticacao(const QString &chave, const QString &prefixo)
+{
+    TAutenticacao resultado;
+    try {
+        buscarRecurso(QStringLiteral("autenticacao"));
+        const json login{{"email", utf8(FUsuario)}, {"senha", utf8(FSenha)}, {"dominio", utf8(FDominio)}};
+        QString retorno;
+        executarRequisicao(FServicoHost, deUtf8(login.dump()), retorno, tMetodo::POST, QString());
+
+        json mascarado = login;
+        mascarado["senha"] = "***";
+        resultado.jsonEnviado = deUtf8(mascarado.dump());
+        TResultado log;
+        log.jsonEnvio = resultado.jsonEnviado;
+        log.jsonRetorno = mascararSegredos(retorno);
+        const QString chaveLog = prefixo + QLatin1Char(' ') + chave;
+        const QString identificador = prefixo + QStringLiteral(" - ") + chave;
+
+        const json resposta = objetoDe(retorno);
+        if (resposta.is_null()) {
+            // A reply that is not a JSON object (an HTML page, a text cut short) is logged as
+            // it came, and the authentication fails.
+            log.situacaoIntegracao = kSituacaoFalhaExecucao;
+            log.mensagemRetorno = QStringLiteral("A resposta do serviço de monitoramento não é um objeto JSON.");
+            gravarLog(chaveLog, identificador, log, FServicoIdRecurso);
+            throw NicePlanetError(log.mensagemRetorno);
+        }
+        const QString token = textoDoMembro(resposta, "X-Token");
+        if (resposta.contains("X-Token") && resposta["X-Token"].is_string() && !token.isEmpty()) {
+            m_token = token;
+            resultado.status = QStringLiteral("Autenticado");
+            resultado.token = token;
+            log.situacaoIntegracao = kSituacaoExecutada;
+        } else {
+            resultado.smessage = textoDoMembro(resposta, "message");
+            if (resultado.smessage.isEmpty())
+                resultado.smessage = QStringLiteral("O serviço de monitoramento não devolveu o token de acesso.");
+            log.situacaoIntegracao = kSituacaoFalhaExecucao;
+            log.mensagemRetorno = resultado.smessage;
+        }
+        resultado.jsonRetorno = mascararSegredos(deUtf8(resposta.dump()));
+        log.jsonRetorno = mascararSegredos(retorno);
+        gravarLog(chaveLog, identificador, log, FServicoIdRecurso);
+    } catch (const std::exception &e) {
+        throw NicePlanetError(QStringLiteral("Autenticação SMGEO - ") + mensagemDoErro(e));
+    }
+    return resultado;
+}
+
+QString tNicePlanetAPI::cortarRetorno(const QString &texto)
+{
+    const qsizetype fim = texto.lastIndexOf(QLatin1Char('}'));
+    return fim < 0 ? QString() : texto.left(fim + 1);
+}
+
+QString tNicePlanetAPI::retornoErro(const QString &mensagem)
+{
+    // Escaped, so that a message with quotes or line breaks still makes a JSON object.
+    return deUtf8(json{{"Erro", utf8(mensagem)}}.dump());
+}
+
+QString tNicePlanetAPI::converterDataApi(const QString &data)
+{
+    if (data.trimmed().isEmpty())
+        return {};
+    return data.mid(8, 2) + QLatin1Char('/') + data.mid(5, 2) + QLatin1Char('/') + data.mid(0, 4) + data.mid(10, 9);
+}
+
+QString tNicePlanetAPI::mascararSegredos(const QString &texto)
+{
+    // The member's value up to its closing quote, or to the end of a text cut short.
+    static const QRegularExpression segredo(
+        QStringLiteral(R"#(("(?:senha|X-Token)"\s*:\s*)("(?:[^"\\]|\\.)*"?|[^,}\s]+))#"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString saida = texto;
+    saida.replace(segredo, QStringLiteral("\\1\"***\""));
+    return saida;
+}

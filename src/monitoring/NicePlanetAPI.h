@@ -1,0 +1,143 @@
+#pragma once
+// The client of the socio-environmental monitoring service (NicePlanet), a REST service with
+// JSON bodies, over libcurl.
+//
+// The client keeps no connection data of its own: the service's address, the path of every
+// resource and the login come from VORNA_MAT.INTEGRACAO_API and VORNA_MAT.INTEGRACAO_RECURSO
+// (the API chosen by VORNA_PEC.PARAMETRO_ORDEM_COMPRA_GADO.NICEPLANET_ID_API), and every exchange
+// is written to the integration log (vorna_mat.pkg_integracao_log.inserir_log).
+//
+// Every call has a time limit, the protected configuration store's MonitoringTimeout in seconds
+// (30 when absent or 0), and a limit on the size of the reply; certificates of https addresses
+// are always verified. The service's password and the token never reach the log or a message:
+// the members "senha" and "X-Token" of what is logged are masked.
+#include "db/Database.h"
+#include "db/Errors.h"
+#include "db/Query.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+
+class TDMQuorvixAPI;
+
+// A failure of the client (a resource not configured, a reply that cannot be read, a failed
+// authentication); the message is for the user.
+class NicePlanetError : public db::DatabaseError {
+public:
+    using db::DatabaseError::DatabaseError;
+};
+
+struct TAutenticacao {
+    QString status;
+    QString smessage;
+    QString token;
+    // The login sent, with the password masked.
+    QString jsonEnviado;
+    // The reply as read, with the token masked.
+    QString jsonRetorno;
+};
+
+struct TPecuarista {
+    QString idPecuarista;
+    QString status;
+};
+
+struct TArquivo {
+    QString idArquivo;
+    QString url;
+    QString status;
+};
+
+struct TPropriedade {
+    QString idPropriedade;
+    TPecuarista pecuarista;
+    QString idVinculo;
+    QString status;
+    QString jsonEnvio;
+    QString jsonRetorno;
+};
+
+struct TNFe {
+    QString idNFe;
+    QString status;
+};
+
+struct TGTA {
+    QString idGTA;
+    QString status;
+};
+
+struct TVinculo {
+    QString idVinculo;
+    QString status;
+};
+
+// One entry of the integration log under construction.
+struct TResultado {
+    QString jsonEnvio;
+    QString jsonRetorno;
+    QString mensagemRetorno;
+    QString situacaoIntegracao;
+    QString chave;
+};
+
+enum class tMetodo { POST, GET, PUT };
+
+class tNicePlanetAPI {
+public:
+    // Loads the default API row ("SMGEO") of the database given. Throws NicePlanetError when
+    // the protected configuration store cannot be read.
+    explicit tNicePlanetAPI(db::Database &dataBase);
+    ~tNicePlanetAPI();
+    tNicePlanetAPI(const tNicePlanetAPI &) = delete;
+    tNicePlanetAPI &operator=(const tNicePlanetAPI &) = delete;
+
+    // Logs in with the login of the service's API row; `chave` and `prefixo` label the log
+    // entry. A refused login comes back with an empty status and the service's message; any
+    // other failure throws NicePlanetError "Autenticação SMGEO - " followed by its reason.
+    TAutenticacao autenticacao(const QString &chave, const QString &prefixo);
+
+    // The time limit of every call, in milliseconds.
+    int tempoLimiteMs() const { return m_tempoLimiteMs; }
+    // The largest reply read; a larger one is a failure of the exchange.
+    static constexpr qint64 kTamanhoMaximoResposta = 4 * 1024 * 1024;
+
+    // The text up to and including its last "}"; empty when there is none.
+    static QString cortarRetorno(const QString &texto);
+    // The text of a JSON object whose single member "Erro" holds the message.
+    static QString retornoErro(const QString &mensagem);
+    // "yyyy-mm-dd hh:mm:ss" rearranged into "dd/mm/yyyy hh:mm:ss"; empty for a blank text.
+    static QString converterDataApi(const QString &data);
+    // The text with the values of the members "senha" and "X-Token" masked, whole or cut short.
+    static QString mascararSegredos(const QString &texto);
+
+protected:
+    // The routines every operation is made of, in the order an operation calls them.
+    void carregarApi(qint64 idApi);
+    bool buscarRecurso(const QString &nome);
+    // Never throws: a failed exchange (connection, time limit, size limit, an HTTP error
+    // status) gives a reply {"status":"error","message":<the reason>}.
+    void executarRequisicao(const QString &endereco, const QString &corpo, QString &retorno, tMetodo metodo,
+                            const QString &token);
+    void gravarLog(const QString &chave, const QString &identificador, const TResultado &resultado,
+                   qint64 idRecurso);
+
+    db::Database &FDataBase;
+    QString FHost;
+    QString FUsuario;
+    QString FSenha;
+    QString FDominio;
+    QString FServico;
+    QString FServicoHost;
+    qint64 FServicoIdRecurso = 0;
+    QString SQLBuscaRecurso;
+    std::unique_ptr<db::Query> QBuscaRecurso;
+
+private:
+    std::unique_ptr<TDMQuorvixAPI> m_dataModule;
+    int m_tempoLimiteMs = 30000;
+    // The last token handed out, kept only to mask it wherever it might be repeated.
+    QString m_token;
+};
