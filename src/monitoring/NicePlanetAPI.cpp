@@ -4,6 +4,7 @@
 #include "library/ProtectedSettings.h"
 #include "monitoring/DMQuorvixAPI.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 
 #include <curl/curl.h>
@@ -74,6 +75,18 @@ QString mensagemDoErro(const std::exception &e)
     if (const auto *erro = dynamic_cast<const db::DatabaseError *>(&e))
         return erro->message();
     return QString::fromUtf8(e.what());
+}
+
+// A number written in the current decimal format (or in the C one).
+double numero(const QString &texto)
+{
+    bool ok = false;
+    double valor = QLocale().toDouble(texto.trimmed(), &ok);
+    if (!ok)
+        valor = texto.trimmed().toDouble(&ok);
+    if (!ok)
+        throw NicePlanetError(QStringLiteral("'%1' não é um número válido.").arg(texto.left(40)));
+    return valor;
 }
 
 } // namespace
@@ -312,6 +325,72 @@ TAutenticacao tNicePlanetAPI::autenticacao(const QString &chave, const QString &
     } catch (const std::exception &e) {
         throw NicePlanetError(QStringLiteral("Autenticação SMGEO - ") + mensagemDoErro(e));
     }
+    return resultado;
+}
+
+TPecuarista tNicePlanetAPI::listarPecuaristaOffline(const QString &id_ordem_compra_gado,
+                                                    const QString &id_propriedade_rural)
+{
+    const double ordem = numero(id_ordem_compra_gado);
+    const double propriedade = numero(id_propriedade_rural);
+    db::Query q;
+    q.setDatabase(&FDataBase);
+    q.setSql(QStringList{
+        QStringLiteral("SELECT 1 ORDEM, P.ID_INTEGRACAO"),
+        QStringLiteral("  FROM VORNA_PEC.PECUARISTA P"),
+        QStringLiteral("  JOIN VORNA_PEC.ORDEM_COMPRA_GADO O ON O.ID_ENTIDADE_PROPRIETARIO = P.ID_ENTIDADE"),
+        QStringLiteral(" WHERE O.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO"),
+        QStringLiteral("   AND P.ID_INTEGRACAO IS NOT NULL"),
+        QStringLiteral("UNION ALL"),
+        QStringLiteral("SELECT 2 ORDEM, P.ID_INTEGRACAO"),
+        QStringLiteral("  FROM VORNA_PEC.PECUARISTA P"),
+        QStringLiteral("  JOIN VORNA_PEC.PROPRIEDADE_RURAL R ON R.ID_ENTIDADE = P.ID_ENTIDADE"),
+        QStringLiteral(" WHERE R.ID_PROPRIEDADE_RURAL = :ID_PROPRIEDADE_RURAL"),
+        QStringLiteral("   AND P.ID_INTEGRACAO IS NOT NULL"),
+        QStringLiteral(" ORDER BY 1"),
+    });
+    q.paramByName(QStringLiteral("ID_ORDEM_COMPRA_GADO")).setAsFloat(ordem);
+    q.paramByName(QStringLiteral("ID_PROPRIEDADE_RURAL")).setAsFloat(propriedade);
+    q.open();
+    TPecuarista resultado;
+    if (!q.isEmpty())
+        resultado.idPecuarista = q.fieldByName(QStringLiteral("ID_INTEGRACAO"))->asString();
+    else
+        resultado.status = QStringLiteral("Pecuarista não encontrado para este domínio!");
+    return resultado;
+}
+
+TPropriedade tNicePlanetAPI::listarPropriedadeOffline(const QString &id_ordem_compra_gado,
+                                                      const QString &id_propriedade_rural)
+{
+    const double ordem = numero(id_ordem_compra_gado);
+    const double propriedade = numero(id_propriedade_rural);
+    db::Query q;
+    q.setDatabase(&FDataBase);
+    q.setSql(QStringList{
+        QStringLiteral("SELECT 1 ORDEM, R.CODIGO_FAZENDA_INTEGRACAO ID_INTEGRACAO, R.ID_INTEGRACAO_VINCULO"),
+        QStringLiteral("  FROM VORNA_PEC.PROPRIEDADE_RURAL R"),
+        QStringLiteral("  JOIN VORNA_PEC.ORDEM_COMPRA_GADO O ON O.ID_PROPRIEDADE_RURAL = R.ID_PROPRIEDADE_RURAL"),
+        QStringLiteral(" WHERE O.ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO"),
+        QStringLiteral("   AND R.CODIGO_FAZENDA_INTEGRACAO IS NOT NULL"),
+        QStringLiteral("UNION ALL"),
+        QStringLiteral("SELECT 2 ORDEM, R.CODIGO_FAZENDA_INTEGRACAO ID_INTEGRACAO, R.ID_INTEGRACAO_VINCULO"),
+        QStringLiteral("  FROM VORNA_PEC.PROPRIEDADE_RURAL R"),
+        QStringLiteral(" WHERE R.ID_PROPRIEDADE_RURAL = :ID_PROPRIEDADE_RURAL"),
+        QStringLiteral("   AND R.CODIGO_FAZENDA_INTEGRACAO IS NOT NULL"),
+        QStringLiteral(" ORDER BY 1"),
+    });
+    q.paramByName(QStringLiteral("ID_ORDEM_COMPRA_GADO")).setAsFloat(ordem);
+    q.paramByName(QStringLiteral("ID_PROPRIEDADE_RURAL")).setAsFloat(propriedade);
+    q.open();
+    TPropriedade resultado;
+    if (!q.isEmpty()) {
+        resultado.idPropriedade = q.fieldByName(QStringLiteral("ID_INTEGRACAO"))->asString();
+        resultado.idVinculo = q.fieldByName(QStringLiteral("ID_INTEGRACAO_VINCULO"))->asString();
+    } else {
+        resultado.status = QStringLiteral("Propriedade Rural não encontrado para este domínio!");
+    }
+    resultado.pecuarista = listarPecuaristaOffline(id_ordem_compra_gado, id_propriedade_rural);
     return resultado;
 }
 

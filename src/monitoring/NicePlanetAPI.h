@@ -99,6 +99,13 @@ public:
     // other failure throws NicePlanetError "Autenticação SMGEO - " followed by its reason.
     TAutenticacao autenticacao(const QString &chave, const QString &prefixo);
 
+    // The identifiers that earlier integrations stored for the rancher and the property of a
+    // purchase order, else of the property given; nothing is sent and nothing is logged. Both
+    // arguments are numbers in the current decimal format; any other text throws
+    // NicePlanetError.
+    TPecuarista listarPecuaristaOffline(const QString &id_ordem_compra_gado, const QString &id_propriedade_rural);
+    TPropriedade listarPropriedadeOffline(const QString &id_ordem_compra_gado, const QString &id_propriedade_rural);
+
     // The time limit of every call, in milliseconds.
     int tempoLimiteMs() const { return m_tempoLimiteMs; }
     // The largest reply read; a larger one is a failure of the exchange.

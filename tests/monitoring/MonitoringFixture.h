@@ -82,6 +82,7 @@ public:
     using tNicePlanetAPI::buscarRecurso;
     using tNicePlanetAPI::executarRequisicao;
     using tNicePlanetAPI::FServicoHost;
+    using tNicePlanetAPI::FHost;
     using tNicePlanetAPI::FServicoIdRecurso;
 };
 
