@@ -12,7 +12,9 @@
 //
 // Every other resource of the kit must carry a token it handed out in the header "X-Token";
 // without one it answers HTTP 401 with {"status":"error","message":"..."}. With one it answers
-// {"status":"success","recurso":NAME,"metodo":METHOD} until the resource gets its own behaviour.
+// {"status":"success","recurso":NAME,"metodo":METHOD} until the resource gets its own behaviour;
+// a multipart form adds "campos" (its text fields) and "arquivos" (name, type and size of its
+// files).
 //
 // The mode (--modo, or POST /controle?modo=NAME at any time) makes it misbehave:
 //   normal          answers properly
@@ -253,7 +255,23 @@ int main(int argc, char **argv)
                     return;
                 }
             }
-            responde(m, res, json{{"status", "success"}, {"recurso", nome}, {"metodo", req.method}});
+            json resposta{{"status", "success"}, {"recurso", nome}, {"metodo", req.method}};
+            // A form (a document sent) comes back as it was received: its text fields (by name),
+            // and name, type and size of each file.
+            if (req.is_multipart_form_data()) {
+                json campos = json::array();
+                json arquivos = json::array();
+                for (const auto &[parte, dados] : req.files) {
+                    if (dados.filename.empty())
+                        campos.push_back(json{{"nome", parte}, {"valor", dados.content}});
+                    else
+                        arquivos.push_back(json{{"nome", parte}, {"arquivo", dados.filename},
+                                                {"tipo", dados.content_type}, {"tamanho", dados.content.size()}});
+                }
+                resposta["campos"] = campos;
+                resposta["arquivos"] = arquivos;
+            }
+            responde(m, res, resposta);
         };
         server.Get(padrao, recurso);
         server.Post(padrao, recurso);

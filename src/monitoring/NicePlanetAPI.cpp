@@ -4,7 +4,10 @@
 #include "library/ProtectedSettings.h"
 #include "monitoring/DMQuorvixAPI.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <QMimeDatabase>
 #include <QRegularExpression>
 
 #include <curl/curl.h>
@@ -176,21 +179,23 @@ bool tNicePlanetAPI::buscarRecurso(const QString &nome)
     return false;
 }
 
-void tNicePlanetAPI::executarRequisicao(const QString &endereco, const QString &corpo, QString &retorno,
-                                        tMetodo metodo, const QString &token)
+// One exchange over a handle of its own (nothing, not even a cookie, carries over to the next):
+// the reply's text, or a JSON object {"status":"error","message":<the reason>} when the
+// exchange fails. `prepara` sets the method and the body.
+QString tNicePlanetAPI::trocar(const QString &endereco, const QByteArray &tipoConteudo, const QString &token,
+                               const std::function<bool(void *)> &prepara) const
 {
-    auto falha = [&retorno](const QString &motivo) {
-        retorno = deUtf8(json{{"status", "error"}, {"message", utf8(motivo)}}.dump());
+    auto falha = [](const QString &motivo) {
+        return deUtf8(json{{"status", "error"}, {"message", utf8(motivo)}}.dump());
     };
 
     iniciaCurl();
     std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-    if (!curl) {
-        falha(QStringLiteral("Não foi possível preparar a conexão com o serviço de monitoramento."));
-        return;
-    }
+    if (!curl)
+        return falha(QStringLiteral("Não foi possível preparar a conexão com o serviço de monitoramento."));
     curl_slist *cabecalhos = nullptr;
-    cabecalhos = curl_slist_append(cabecalhos, "Content-Type: application/json");
+    if (!tipoConteudo.isEmpty())
+        cabecalhos = curl_slist_append(cabecalhos, QByteArray("Content-Type: " + tipoConteudo).constData());
     cabecalhos = curl_slist_append(cabecalhos, "Accept: application/json");
     cabecalhos = curl_slist_append(cabecalhos, "Expect:");
     const QByteArray linhaToken = QByteArray("X-Token: ") + token.toUtf8();
@@ -199,7 +204,6 @@ void tNicePlanetAPI::executarRequisicao(const QString &endereco, const QString &
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> guardaCabecalhos(cabecalhos, &curl_slist_free_all);
 
     const QByteArray url = endereco.toUtf8();
-    const QByteArray dados = corpo.toUtf8();
     Resposta resposta;
     CURL *c = curl.get();
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
@@ -207,21 +211,9 @@ void tNicePlanetAPI::executarRequisicao(const QString &endereco, const QString &
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_PROXY, "");
-    // Cookies are taken within this exchange only: a new handle for every request.
     curl_easy_setopt(c, CURLOPT_COOKIEFILE, "");
-    switch (metodo) {
-    case tMetodo::GET:
-        curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-        break;
-    case tMetodo::PUT:
-        curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "PUT");
-        [[fallthrough]];
-    case tMetodo::POST:
-        curl_easy_setopt(c, CURLOPT_POST, 1L);
-        curl_easy_setopt(c, CURLOPT_POSTFIELDS, dados.constData());
-        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(dados.size()));
-        break;
-    }
+    if (!prepara(c))
+        return falha(QStringLiteral("Não foi possível preparar a conexão com o serviço de monitoramento."));
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, cabecalhos);
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(m_tempoLimiteMs));
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(m_tempoLimiteMs));
@@ -229,19 +221,13 @@ void tNicePlanetAPI::executarRequisicao(const QString &endereco, const QString &
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &recebe);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &resposta);
     const CURLcode resultado = curl_easy_perform(c);
-    if (resposta.excedeu || resultado == CURLE_FILESIZE_EXCEEDED) {
-        falha(QStringLiteral("A resposta do serviço de monitoramento é grande demais."));
-        return;
-    }
-    if (resultado == CURLE_OPERATION_TIMEDOUT) {
-        falha(QStringLiteral("O serviço de monitoramento não respondeu a tempo."));
-        return;
-    }
-    if (resultado != CURLE_OK) {
-        falha(QStringLiteral("Não foi possível comunicar com o serviço de monitoramento (%1).")
-                  .arg(QString::fromUtf8(curl_easy_strerror(resultado))));
-        return;
-    }
+    if (resposta.excedeu || resultado == CURLE_FILESIZE_EXCEEDED)
+        return falha(QStringLiteral("A resposta do serviço de monitoramento é grande demais."));
+    if (resultado == CURLE_OPERATION_TIMEDOUT)
+        return falha(QStringLiteral("O serviço de monitoramento não respondeu a tempo."));
+    if (resultado != CURLE_OK)
+        return falha(QStringLiteral("Não foi possível comunicar com o serviço de monitoramento (%1).")
+                         .arg(QString::fromUtf8(curl_easy_strerror(resultado))));
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     const QString texto = QString::fromUtf8(resposta.corpo);
@@ -249,11 +235,90 @@ void tNicePlanetAPI::executarRequisicao(const QString &endereco, const QString &
         // The service's own message, when its error page is one of its JSON objects; shown as
         // text, never longer than a line.
         const QString mensagem = textoDoMembro(objetoDe(texto), "message").simplified().left(300);
-        QString motivo = QStringLiteral("O serviço de monitoramento respondeu com o erro HTTP %1").arg(status);
-        falha(mensagem.isEmpty() ? motivo + QLatin1Char('.') : motivo + QStringLiteral(": ") + mensagem);
+        const QString motivo = QStringLiteral("O serviço de monitoramento respondeu com o erro HTTP %1").arg(status);
+        return falha(mensagem.isEmpty() ? motivo + QLatin1Char('.') : motivo + QStringLiteral(": ") + mensagem);
+    }
+    return texto;
+}
+
+void tNicePlanetAPI::executarRequisicao(const QString &endereco, const QString &corpo, QString &retorno,
+                                        tMetodo metodo, const QString &token)
+{
+    const QByteArray dados = corpo.toUtf8();
+    retorno = trocar(endereco, QByteArrayLiteral("application/json"), token, [&](void *handle) {
+        CURL *c = static_cast<CURL *>(handle);
+        switch (metodo) {
+        case tMetodo::GET:
+            curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+            break;
+        case tMetodo::PUT:
+            curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "PUT");
+            [[fallthrough]];
+        case tMetodo::POST:
+            curl_easy_setopt(c, CURLOPT_POST, 1L);
+            curl_easy_setopt(c, CURLOPT_POSTFIELDS, dados.constData());
+            curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(dados.size()));
+            break;
+        }
+        return true;
+    });
+}
+
+void tNicePlanetAPI::enviarArquivo(const QString &endereco, const QString &corpo, QString &retorno, tMetodo metodo,
+                                   const QString &token)
+{
+    auto falha = [&retorno](const QString &motivo) {
+        retorno = deUtf8(json{{"status", "error"}, {"message", utf8(motivo)}}.dump());
+    };
+    if (corpo.trimmed().isEmpty()) {
+        falha(QStringLiteral("JSON de Envio está vazio."));
         return;
     }
-    retorno = texto;
+    const json campos = objetoDe(corpo);
+    if (campos.is_null()) {
+        falha(QStringLiteral("JSON de Envio não é um objeto JSON."));
+        return;
+    }
+    // The texts must live until the exchange is over.
+    std::vector<std::pair<std::string, std::string>> textos;
+    QString arquivo;
+    for (auto it = campos.begin(); it != campos.end(); ++it) {
+        const QString valor = textoDoMembro(campos, it.key().c_str());
+        if (deUtf8(it.key()).toUpper() == QLatin1String("FILE")) {
+            if (it.key() == "file")
+                arquivo = valor;
+            continue;
+        }
+        textos.emplace_back(it.key(), utf8(valor));
+    }
+    const QByteArray caminho = QFile::encodeName(arquivo);
+    const QByteArray tipo = QMimeDatabase().mimeTypeForFile(arquivo, QMimeDatabase::MatchExtension).name().toUtf8();
+    const QByteArray nomeArquivo = QFileInfo(arquivo).fileName().toUtf8();
+    std::unique_ptr<curl_mime, decltype(&curl_mime_free)> formulario(nullptr, &curl_mime_free);
+    // The multipart body brings its own content type, with its boundary.
+    retorno = trocar(endereco, QByteArray(), token, [&](void *handle) {
+        CURL *c = static_cast<CURL *>(handle);
+        formulario.reset(curl_mime_init(c));
+        if (!formulario)
+            return false;
+        for (const auto &[nome, valor] : textos) {
+            curl_mimepart *parte = curl_mime_addpart(formulario.get());
+            curl_mime_name(parte, nome.c_str());
+            curl_mime_data(parte, valor.data(), valor.size());
+        }
+        // A file that cannot be read is left out; the form goes without it.
+        if (!arquivo.isEmpty() && QFileInfo(arquivo).isFile() && QFileInfo(arquivo).isReadable()) {
+            curl_mimepart *parte = curl_mime_addpart(formulario.get());
+            curl_mime_name(parte, "file");
+            curl_mime_filedata(parte, caminho.constData());
+            curl_mime_filename(parte, nomeArquivo.constData());
+            curl_mime_type(parte, tipo.constData());
+        }
+        if (metodo == tMetodo::PUT)
+            curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "PUT");
+        curl_easy_setopt(c, CURLOPT_MIMEPOST, formulario.get());
+        return true;
+    });
 }
 
 void tNicePlanetAPI::gravarLog(const QString &chave, const QString &identificador, const TResultado &resultado,

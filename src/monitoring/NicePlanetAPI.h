@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class TDMQuorvixAPI;
@@ -128,6 +129,11 @@ protected:
     // status) gives a reply {"status":"error","message":<the reason>}.
     void executarRequisicao(const QString &endereco, const QString &corpo, QString &retorno, tMetodo metodo,
                             const QString &token);
+    // A multipart form: every member of the JSON object `corpo` but "file" as a text field, in
+    // order, then the local file that "file" names as the part "file" (left out when it cannot
+    // be read). Fails as executarRequisicao does; an empty body is a failure too.
+    void enviarArquivo(const QString &endereco, const QString &corpo, QString &retorno, tMetodo metodo,
+                       const QString &token);
     void gravarLog(const QString &chave, const QString &identificador, const TResultado &resultado,
                    qint64 idRecurso);
 
@@ -143,6 +149,9 @@ protected:
     std::unique_ptr<db::Query> QBuscaRecurso;
 
 private:
+    QString trocar(const QString &endereco, const QByteArray &tipoConteudo, const QString &token,
+                   const std::function<bool(void *)> &prepara) const;
+
     std::unique_ptr<TDMQuorvixAPI> m_dataModule;
     int m_tempoLimiteMs = 30000;
     // The last token handed out, kept only to mask it wherever it might be repeated.

@@ -80,6 +80,7 @@ class ClienteExposto : public tNicePlanetAPI {
 public:
     using tNicePlanetAPI::tNicePlanetAPI;
     using tNicePlanetAPI::buscarRecurso;
+    using tNicePlanetAPI::enviarArquivo;
     using tNicePlanetAPI::executarRequisicao;
     using tNicePlanetAPI::FServicoHost;
     using tNicePlanetAPI::FHost;
