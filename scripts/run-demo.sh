@@ -4,7 +4,8 @@
 # development host. Without a display the host runs under Xvfb and writes a screenshot of
 # the register's window (SCREENSHOT, default ./register.png) instead.
 # Postal codes go through the stand-in postal-code service (devhost/cep-service), started on
-# the loopback interface with settings made up for this run, and stopped with the demo.
+# the loopback interface with settings made up for this run, and stopped with the demo; so does
+# monitoring, through the stand-in monitoring service (devhost/monitoring-service).
 # Extra arguments go to vorna-host (for example --language 3 or --non-modal).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -37,8 +38,14 @@ done < <(psql "$(pg_cluster_conninfo vorna_demo)" -qAt -v ON_ERROR_STOP=1 -c \
 cep_port_file="$PG_CLUSTER_DIR/cep-service.port"
 "$build/devhost/cep-service/vorna-cep-service" "${cep_args[@]}" --port-file "$cep_port_file" >/dev/null &
 cep_pid=$!
-stop_cep_service() { kill "$cep_pid" 2>/dev/null || true; wait "$cep_pid" 2>/dev/null || true; }
-trap 'stop_cep_service; pg_cluster_stop' EXIT
+monitoring_pid=
+stop_services() {
+  for pid in $cep_pid $monitoring_pid; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+}
+trap 'stop_services; pg_cluster_stop' EXIT
 for _ in $(seq 100); do
   [ -s "$cep_port_file" ] && break
   kill -0 "$cep_pid" 2>/dev/null || { echo "The stand-in postal-code service did not start" >&2; exit 1; }
@@ -48,6 +55,25 @@ done
 export VORNA_CEP_HOST="127.0.0.1:$(cat "$cep_port_file")"
 psql "$(pg_cluster_conninfo vorna_demo)" -q -v ON_ERROR_STOP=1 \
   -c 'UPDATE vorna.config_vorna SET utiliza_webservice_cep = 1'
+
+# The monitoring service: its password exists only for this run, in the stand-in's environment
+# and in the demo's integration row, which is pointed at the stand-in.
+monitoring_port_file="$PG_CLUSTER_DIR/monitoring-service.port"
+monitoring_senha=$(random_text 12)
+VORNA_MONITORING_SERVICE_SENHA=$monitoring_senha \
+  "$build/devhost/monitoring-service/vorna-monitoring-service" --usuario frigorifico --dominio vorna \
+  --port-file "$monitoring_port_file" >/dev/null &
+monitoring_pid=$!
+for _ in $(seq 100); do
+  [ -s "$monitoring_port_file" ] && break
+  kill -0 "$monitoring_pid" 2>/dev/null || { echo "The stand-in monitoring service did not start" >&2; exit 1; }
+  sleep 0.1
+done
+[ -s "$monitoring_port_file" ] || { echo "The stand-in monitoring service did not start" >&2; exit 1; }
+# Through stdin, so that the password shows in no command line.
+printf "UPDATE vorna_mat.integracao_api SET url = 'http://127.0.0.1:%s', senha = '%s' WHERE nome = 'SMGEO';\n" \
+    "$(cat "$monitoring_port_file")" "$monitoring_senha" \
+  | psql "$(pg_cluster_conninfo vorna_demo)" -q -v ON_ERROR_STOP=1
 
 host=("$build/devhost/vorna-host" --conninfo "$(pg_cluster_conninfo vorna_demo)")
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

@@ -6,7 +6,8 @@
 // (hostdb/sql/08_dados_base.sql, or --kit FILE), appended to the address the client is given.
 //
 // Authentication (the resource "autenticacao", POST): a JSON object with "email", "senha" and
-// "dominio". The login given with --usuario, --senha and --dominio gets HTTP 200 and
+// "dominio". The login given with --usuario, --senha (or the environment's
+// VORNA_MONITORING_SERVICE_SENHA, which keeps it off the command line) and --dominio gets HTTP 200 and
 // {"status":"success","X-Token":"<token>"}; a new token for every login, valid while the
 // service runs. Any other login gets HTTP 401 with {"status":"error","message":"..."}.
 //
@@ -137,11 +138,14 @@ int main(int argc, char **argv)
         else {
             std::fprintf(stderr,
                          "usage: vorna-monitoring-service --usuario EMAIL --senha PASSWORD --dominio DOMAIN\n"
+                         "       (or the password in VORNA_MONITORING_SERVICE_SENHA)\n"
                          "                                [--port-file FILE] [--modo MODE] [--atraso-ms N]\n"
                          "                                [--kit 08_dados_base.sql]\n");
             return a == QLatin1String("--help") ? 0 : 2;
         }
     }
+    if (senha.empty())
+        senha = qEnvironmentVariable("VORNA_MONITORING_SERVICE_SENHA").toStdString();
     if (usuario.empty() || senha.empty() || !kModos.count(modoInicial)) {
         std::fprintf(stderr, "vorna-monitoring-service: give --usuario, --senha and a known --modo\n");
         return 2;
