@@ -36,6 +36,8 @@
 #include <QStringList>
 
 #include <httplib.h>
+
+#include "standin/ListenOnLoopback.h"
 #include <nlohmann/json.hpp>
 
 #include <atomic>
@@ -282,22 +284,5 @@ int main(int argc, char **argv)
         server.Put(padrao, recurso);
     }
 
-    const int port = server.bind_to_any_port("127.0.0.1");
-    if (port <= 0) {
-        std::fprintf(stderr, "vorna-monitoring-service: cannot listen on 127.0.0.1\n");
-        return 1;
-    }
-    if (!portFile.isEmpty()) {
-        QFile file(portFile + QStringLiteral(".tmp"));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(QByteArray::number(port) + '\n') < 0) {
-            std::fprintf(stderr, "vorna-monitoring-service: cannot write %s\n", qPrintable(portFile));
-            return 2;
-        }
-        file.close();
-        QFile::remove(portFile);
-        file.rename(portFile);
-    }
-    std::printf("%d\n", port);
-    std::fflush(stdout);
-    return server.listen_after_bind() ? 0 : 1;
+    return standin::listenOnLoopback(server, portFile, "vorna-monitoring-service");
 }
