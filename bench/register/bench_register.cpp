@@ -15,9 +15,9 @@
 // same painting.
 // The raw side does the same work without our layers: the same statements, each through
 // PQexecParams, one after the other as the list runs them, and a plain QTableView over a
-// QStandardItemModel with the grid's columns, filled with the first screenful of rows (the
-// blocked ones in red, as the list draws them), shown in a window of the same size and
-// painted with repaint(). Like the list, which opens its statement without a rancher when it
+// QStandardItemModel with the grid's columns, filled with every row of the list (the grid
+// holds them all; the blocked ones in red, as the list draws them), shown in a window of the
+// same size and painted with repaint(). Like the list, which opens its statement without a rancher when it
 // is shown, it runs the list's statement once with a null parameter beforehand.
 //
 // Each run of each side happens in a child process of its own, so that each side's peak
@@ -59,12 +59,12 @@
 namespace {
 
 constexpr int kRuns = 3;
-// Rows the raw side puts in its table: more than the grid shows.
-constexpr int kScreenRows = 64;
 constexpr Oid kNumericOid = 1700;
 // The window both sides are painted in: the list's own size.
 constexpr int kWindowWidth = 1040;
 constexpr int kWindowHeight = 560;
+// The height of a row of the list's grid.
+constexpr int kRowHeight = 20;
 // CODIGO_TIPO_ENTIDADE of the ranchers, whose ID_TIPO_ENTIDADE the list reads when it is shown.
 constexpr char kRancherTypeCode[] = "5";
 
@@ -226,15 +226,27 @@ Sample runRaw(const char *conninfo, const Lista &lista)
         {"Distancia KM", "Distância KM", 77},
     };
     constexpr int columnCount = int(std::size(columns));
+    const auto titled = [&](QStandardItemModel &model) {
+        for (int c = 0; c < columnCount; ++c)
+            model.setHeaderData(c, Qt::Horizontal, QString::fromUtf8(columns[c].title));
+    };
+    QStandardItemModel empty(0, columnCount);
+    titled(empty);
     QStandardItemModel model(0, columnCount);
-    for (int c = 0; c < columnCount; ++c)
-        model.setHeaderData(c, Qt::Horizontal, QString::fromUtf8(columns[c].title));
+    titled(model);
     QTableView view;
-    view.setModel(&model);
+    const auto sized = [&] {
+        for (int c = 0; c < columnCount; ++c)
+            view.setColumnWidth(c, columns[c].width);
+    };
+    view.setModel(&empty);
     view.setEditTriggers(QAbstractItemView::NoEditTriggers);
     view.setSelectionBehavior(QAbstractItemView::SelectRows);
-    for (int c = 0; c < columnCount; ++c)
-        view.setColumnWidth(c, columns[c].width);
+    sized();
+    // Rows of the grid's height, without numbers, so that both paint as many rows.
+    view.verticalHeader()->hide();
+    view.verticalHeader()->setMinimumSectionSize(kRowHeight);
+    view.verticalHeader()->setDefaultSectionSize(kRowHeight);
     view.resize(kWindowWidth, kWindowHeight);
     view.show();
     QApplication::processEvents();
@@ -269,8 +281,9 @@ Sample runRaw(const char *conninfo, const Lista &lista)
         PQclear(active);
     }
 
-    // The first screenful into the table, the blocked properties in red.
-    const int shown = std::min(rows, kScreenRows);
+    // Every row into the table, as the grid holds them, the blocked properties in red; the
+    // model filled before the view shows it, as a plain program loads a result.
+    const int shown = rows;
     int fieldOf[columnCount];
     for (int c = 0; c < columnCount; ++c)
         fieldOf[c] = PQfnumber(list, (QByteArray("\"") + columns[c].field + '"').constData());
@@ -282,10 +295,13 @@ Sample runRaw(const char *conninfo, const Lista &lista)
             auto *item = new QStandardItem(
                 fieldOf[c] < 0 ? QString()
                                : QString::fromUtf8(PQgetvalue(list, r, fieldOf[c]), PQgetlength(list, r, fieldOf[c])));
-            item->setForeground(blocked ? QColor(Qt::red) : QColor(Qt::black));
+            if (blocked)
+                item->setForeground(QColor(Qt::red));
             model.setItem(r, c, item);
         }
     }
+    view.setModel(&model);
+    sized();
     view.setCurrentIndex(model.index(0, 0));
     sample.dataPeakMb = bench::peakGrowthMb(startKb);
     view.repaint();
