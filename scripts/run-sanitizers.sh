@@ -28,7 +28,10 @@ source "$root/scripts/pg-cluster.sh"
 pg_cluster_start
 pg_cluster_test_template
 
-export ASAN_OPTIONS=detect_leaks=1:strict_init_order=1:detect_stack_use_after_return=1
+# intercept_tls_get_addr=0: gcc 12's leak checker walks the dynamic TLS of libraries that were
+# loaded and unloaded again (Qt's print support does so) and its tracer crashes on the stale
+# block; without the interception it does not follow those blocks, and still checks the rest.
+export ASAN_OPTIONS=detect_leaks=1:strict_init_order=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0
 export LSAN_OPTIONS=suppressions=$root/scripts/sanitizers/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen

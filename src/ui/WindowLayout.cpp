@@ -80,8 +80,11 @@ void saveWindowLayout(const QWidget *window)
         QVariantMap larguras;
         for (int c = 0; c < grid->columnCount(); ++c) {
             const GridColumn &column = grid->column(c);
+            // A copy of the name's characters: QSettings keeps what it was given in QtCore's
+            // own cache, which outlives the plug-in, and a name from a literal points into the
+            // plug-in's image, gone once the host unloads it.
             if (!column.fieldName.isEmpty() && column.width > 0)
-                larguras.insert(column.fieldName, column.width);
+                larguras.insert(QString(column.fieldName.constData(), column.fieldName.size()), column.width);
         }
         settings->setValue(chaveGrade(window, grid), larguras);
     }
