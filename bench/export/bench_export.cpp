@@ -4,7 +4,8 @@
 // (100,000 properties), each against a raw baseline doing the same work without the product:
 //
 //  (a) xlsx: exportar_excel2 of the print form over a query of 100,000 rows x 12 columns
-//      (numbers, a date, texts), from opening the query to the saved file, against libpq in
+//      (numbers, a date, texts), read forward-only as a report screen's own query is, from
+//      opening the query to the saved file, against libpq in
 //      single-row mode feeding libxlsxwriter (constant-memory mode) the very same cells; and,
 //      for reference, against the same writer fed from one PQexec result.
 //  (b) pdf: the "Dados Gerais" property report of every rancher (the report form's own query
@@ -276,6 +277,7 @@ Sample runXlsxProduct(const char *conninfo)
         TF_Print_Form5 form;
         db::Query query;
         query.setSql(QString::fromUtf8(kExportStatement));
+        query.setUniDirectional(true);
 
         bench::resetPeak();
         const long startKb = bench::statusKb("VmRSS");

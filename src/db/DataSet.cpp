@@ -10,6 +10,18 @@
 
 namespace db {
 
+namespace {
+
+// Rows asked for at a time by a forward-only reading.
+constexpr int kForwardRun = 512;
+
+DatabaseError uniDirectionalError()
+{
+    return DatabaseError(QStringLiteral("Operação não permitida em um conjunto de dados unidirecional."));
+}
+
+} // namespace
+
 DataSet::DataSet(QObject *parent) : QObject(parent) {}
 
 DataSet::~DataSet() = default;
@@ -87,7 +99,7 @@ void DataSet::refresh()
 {
     checkActive();
     checkBrowseMode();
-    const int row = currentRow();
+    const int row = m_uniDirectional ? 0 : currentRow();
     disableControls();
     try {
         internalRefresh();
@@ -105,6 +117,21 @@ void DataSet::refresh()
     enableControls();
 }
 
+void DataSet::setUniDirectional(bool uniDirectional)
+{
+    if (uniDirectional == m_uniDirectional)
+        return;
+    if (active())
+        throw DatabaseError(QStringLiteral("Não é possível mudar o modo de leitura com o conjunto de dados aberto."));
+    m_uniDirectional = uniDirectional;
+}
+
+void DataSet::checkTwoWay() const
+{
+    if (m_uniDirectional)
+        throw uniDirectionalError();
+}
+
 void DataSet::checkActive() const
 {
     if (!active())
@@ -114,6 +141,7 @@ void DataSet::checkActive() const
 void DataSet::clearRecords()
 {
     m_order.clear();
+    m_dropped = 0;
     m_overlays.clear();
     m_log.clear();
     m_cur = 0;
@@ -419,6 +447,38 @@ void DataSet::fetchAll() const
         self->fetchRows(std::numeric_limits<int>::max());
 }
 
+int DataSet::forwardTo(int target)
+{
+    while (target >= int(m_order.size()) && !fetchedAll()) {
+        // The records up to the last one held are passed on the way: they are done with.
+        const int reach = std::min(target, int(m_order.size()) - 1);
+        if (reach > 0) {
+            m_cur = reach;
+            dropRowsBefore(reach);
+            target -= reach;
+        }
+        if (fetchRows(std::max(kForwardRun, target - int(m_order.size()) + 1)) == 0)
+            break;
+    }
+    return target < int(m_order.size()) ? target : -1;
+}
+
+void DataSet::dropRowsBefore(int row)
+{
+    row = std::min(row, int(m_order.size()) - 1); // the current record stays
+    if (row <= 0)
+        return;
+    const bool tell = m_disableCount == 0;
+    if (tell)
+        Q_EMIT rowsAboutToBeRemoved(0, row - 1);
+    m_order.erase(m_order.begin(), m_order.begin() + row);
+    m_dropped += row;
+    m_cur = std::max(0, m_cur - row);
+    if (tell)
+        Q_EMIT rowsRemoved(0, row - 1);
+    releaseRowsBefore(m_order.front());
+}
+
 void DataSet::fetchMore(int rows)
 {
     if (canFetchMore())
@@ -434,7 +494,7 @@ bool DataSet::isEmpty() const
 
 int DataSet::recNo() const
 {
-    return !active() || m_order.empty() ? 0 : m_cur + 1;
+    return !active() || m_order.empty() ? 0 : m_dropped + m_cur + 1;
 }
 
 int DataSet::recordCount() const
@@ -442,13 +502,15 @@ int DataSet::recordCount() const
     if (!active())
         return 0;
     fetchAll();
-    return int(m_order.size());
+    return m_dropped + int(m_order.size());
 }
 
 void DataSet::first()
 {
     checkActive();
     checkBrowseMode();
+    if (m_uniDirectional && (m_dropped > 0 || m_cur > 0))
+        throw uniDirectionalError();
     doEvent(beforeScroll);
     ensureRow(0);
     m_cur = 0;
@@ -464,6 +526,18 @@ void DataSet::last()
     checkActive();
     checkBrowseMode();
     doEvent(beforeScroll);
+    if (m_uniDirectional) {
+        // To the end, dropping the records passed on the way.
+        while (!fetchedAll()) {
+            const int reach = int(m_order.size()) - 1;
+            if (reach > 0) {
+                m_cur = reach;
+                dropRowsBefore(reach);
+            }
+            if (fetchRows(kForwardRun) == 0)
+                break;
+        }
+    }
     fetchAll();
     m_cur = std::max(0, int(m_order.size()) - 1);
     m_eof = true;
@@ -487,20 +561,31 @@ int DataSet::moveBy(int distance)
 {
     checkActive();
     checkBrowseMode();
+    if (distance < 0)
+        checkTwoWay();
     doEvent(beforeScroll);
     if ((distance > 0 && !m_eof) || (distance < 0 && !m_bof)) {
         m_bof = false;
         m_eof = false;
+        const int from = m_dropped + m_cur;
         int target = m_cur + distance;
-        if (distance > 0 && !ensureRow(target)) {
-            target = std::max(0, int(m_order.size()) - 1);
-            m_eof = true;
-        } else if (distance < 0 && target < 0) {
+        if (distance > 0) {
+            const int at = m_uniDirectional ? forwardTo(target) : (ensureRow(target) ? target : -1);
+            if (at < 0) {
+                target = std::max(0, int(m_order.size()) - 1);
+                m_eof = true;
+            } else {
+                target = at;
+            }
+        } else if (target < 0) {
             target = 0;
             m_bof = true;
         }
-        const int moved = target - m_cur;
+        const int moved = m_dropped + target - from;
         m_cur = target;
+        // Rows fetched ahead without moving (a look at the next record) are passed too.
+        if (m_uniDirectional && m_cur >= kForwardRun)
+            dropRowsBefore(m_cur);
         if (moved != 0) {
             clearFieldFlags();
             notifyCurrent();
@@ -515,6 +600,16 @@ void DataSet::setRecNo(int recNo)
 {
     checkActive();
     checkBrowseMode();
+    if (m_uniDirectional) {
+        const int target = recNo - 1 - m_dropped;
+        if (recNo >= 1 && target < m_cur)
+            throw uniDirectionalError();
+        const int at = recNo < 1 ? -1 : forwardTo(target);
+        if (at < 0)
+            throw DatabaseError(QStringLiteral("Registro não encontrado."));
+        moveTo(at);
+        return;
+    }
     if (recNo < 1 || !ensureRow(recNo - 1))
         throw DatabaseError(QStringLiteral("Registro não encontrado."));
     moveTo(recNo - 1);
@@ -569,7 +664,10 @@ void DataSet::gotoBookmark(const Bookmark &bookmark)
         throw DatabaseError(QStringLiteral("Registro não encontrado."));
     RecId id;
     std::memcpy(&id, bookmark.constData(), sizeof id);
-    moveTo(rowOf(id));
+    const int row = rowOf(id);
+    if (m_uniDirectional && row < m_cur)
+        throw uniDirectionalError();
+    moveTo(row);
 }
 
 // ---- locate --------------------------------------------------------------------------------
@@ -637,6 +735,7 @@ int DataSet::findRow(const QString &keyFields, const QVariant &keyValues, Locate
 bool DataSet::locate(const QString &keyFields, const QVariant &keyValues, LocateOptions options)
 {
     checkActive();
+    checkTwoWay();
     checkBrowseMode();
     int row = -1;
     findRow(keyFields, keyValues, options, &row);
@@ -649,6 +748,7 @@ bool DataSet::locate(const QString &keyFields, const QVariant &keyValues, Locate
 QVariant DataSet::lookup(const QString &keyFields, const QVariant &keyValues, const QString &resultFields)
 {
     checkActive();
+    checkTwoWay();
     int row = -1;
     findRow(keyFields, keyValues, {}, &row);
     if (row < 0)

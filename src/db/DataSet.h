@@ -20,6 +20,17 @@
 //
 // Rows may still be arriving from the server: navigation fetches what it needs, and only
 // last(), recordCount() and append() need every row.
+//
+// Forward-only reading (setUniDirectional, while closed): for work that reads a dataset once
+// from its first record to its end (exports, printed reports). Records are visited in order
+// with next(), and the rows already passed are dropped as more arrive, so the rows held stay
+// few whatever the size of the result. Going back (prior(), a negative moveBy(), first()
+// once the first record has been left, an earlier recNo or bookmark, locate and lookup,
+// which search from the first record) and editing are refused with DatabaseError
+// "Operação não permitida em um conjunto de dados unidirecional.". recNo() counts from the
+// first record of the result; fetchedCount(), currentRow() and the row numbers of
+// cellValue() count the rows held, from the first one not yet dropped. Grids need the
+// default, two-way reading.
 #include "db/Field.h"
 
 #include <QByteArray>
@@ -65,8 +76,13 @@ public:
     void setActive(bool active);
     DataSetState state() const { return m_state; }
     bool isEditing() const { return m_state == DataSetState::Edit || m_state == DataSetState::Insert; }
-    // Reads the data again, keeping the position where possible.
+    // Reads the data again, keeping the position where possible (forward-only: from the
+    // first record).
     void refresh();
+
+    // Forward-only reading (see above). Only while closed.
+    bool uniDirectional() const { return m_uniDirectional; }
+    void setUniDirectional(bool uniDirectional);
 
     // Navigation.
     void first();
@@ -80,7 +96,7 @@ public:
     // 1-based number of the current record; 0 when there is none.
     int recNo() const;
     void setRecNo(int recNo);
-    // Every record (fetches all rows).
+    // Every record (fetches all rows; forward-only: the rows passed and dropped count too).
     int recordCount() const;
 
     // Editing.
@@ -129,6 +145,8 @@ public:
 
     // Access for views, by 0-based row among the rows fetched so far, without moving.
     int fetchedCount() const { return int(m_order.size()); }
+    // Whether the row exists, fetching up to it when needed, without moving.
+    bool hasRow(int row) const { return active() && row >= 0 && ensureRow(row); }
     bool allFetched() const { return !active() || fetchedAll(); }
     bool canFetchMore() const { return active() && !fetchedAll(); }
     void fetchMore(int rows);
@@ -173,6 +191,9 @@ protected:
     virtual void internalRefresh() {}  // rows read again (state stays Browse)
     // Fetches up to `rows` more rows into the base store and returns how many came.
     virtual int fetchRows(int rows) { return 0; }
+    // Forward-only reading passed every record before `id` (the first one still held): the
+    // store may release them.
+    virtual void releaseRowsBefore(RecId id) {}
     virtual bool fetchedAll() const { return true; }
     // Value of a fetched row.
     virtual QVariant baseValue(RecId row, int column) const { return QVariant(); }
@@ -231,6 +252,13 @@ private:
     QVariant recordValue(RecId id, int column) const;
 
     void checkActive() const;
+    // Throws when the dataset reads forward only.
+    void checkTwoWay() const;
+    // Forward-only: moves the rows window so that the row `target` (of the rows held) is
+    // there, dropping the rows passed; returns where `target` is now, or -1 when the data
+    // ends first.
+    int forwardTo(int target);
+    void dropRowsBefore(int row);
     void setState(DataSetState state);
     void clearFieldFlags();
     void doEvent(const Event &event);
@@ -256,6 +284,8 @@ private:
     int m_cur = 0;
     bool m_bof = true;
     bool m_eof = true;
+    bool m_uniDirectional = false;
+    int m_dropped = 0; // forward-only: records passed and released
     std::unordered_map<RecId, Overlay> m_overlays;
     std::vector<RecId> m_log; // records with a pending change, in order of first change
     RecId m_nextNewId = kNewRecord;

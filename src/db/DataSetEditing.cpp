@@ -69,6 +69,7 @@ void DataSet::insertAt(int position)
 void DataSet::insert()
 {
     checkBrowseMode();
+    checkTwoWay();
     if (!canModify())
         throw readOnlyError();
     doEvent(beforeInsert);
@@ -97,6 +98,7 @@ void DataSet::insert()
 void DataSet::append()
 {
     checkBrowseMode();
+    checkTwoWay();
     if (!canModify())
         throw readOnlyError();
     doEvent(beforeInsert);
@@ -126,6 +128,7 @@ void DataSet::append()
 void DataSet::edit()
 {
     checkActive();
+    checkTwoWay();
     if (isEditing())
         return;
     if (isEmpty()) {
@@ -241,6 +244,7 @@ void DataSet::cancel()
 void DataSet::deleteRecord()
 {
     checkActive();
+    checkTwoWay();
     if (m_state == DataSetState::Insert) {
         cancel();
         return;

@@ -8,6 +8,7 @@
 #include "db/UpdateSql.h"
 
 #include <limits>
+#include <utility>
 
 namespace db {
 
@@ -15,6 +16,9 @@ namespace {
 
 // Rows shown at once when a query opens; further rows come in batches as records are visited.
 constexpr int kFirstRows = 64;
+
+// Names the cursors of forward-only readings, so that no two on a connection share one.
+quint64 g_cursorSerial = 0;
 
 } // namespace
 
@@ -94,6 +98,11 @@ void Query::internalOpen()
     PGconn *conn = db.connection(this);
     const ParsedSql parsed = parseParams(dialect::toPostgres(text));
     const pg::BoundParams bound = bind(parsed.names);
+    if (uniDirectional()) {
+        m_sentSql = text;
+        openCursor(db, parsed.text, bound);
+        return;
+    }
 
     db.beginFetch(this);
     m_openDb = &db;
@@ -160,8 +169,78 @@ void Query::setUpColumns(const PGresult *result)
     setColumns(defs);
 }
 
+void Query::openCursor(Database &db, const QString &postgresSql, const pg::BoundParams &bound)
+{
+    const QByteArray name = "vorna_leitura_" + QByteArray::number(++g_cursorSerial);
+    db.run(QStringLiteral("DECLARE %1 NO SCROLL CURSOR WITH HOLD FOR\n").arg(QLatin1String(name)) + postgresSql, bound,
+           m_sentSql, this);
+    m_openDb = &db;
+    m_cursor = name;
+    db.attachDataSet(this);
+    // The first run describes the columns.
+    pg::Result first;
+    try {
+        first = db.run(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(kFirstRows).arg(QLatin1String(name)),
+                       pg::BoundParams(), m_sentSql, this);
+    } catch (...) {
+        closeCursor();
+        throw;
+    }
+    setUpColumns(first.get());
+    m_store.reset(int(m_columns.size()));
+    const int rows = PQntuples(first.get());
+    for (int r = 0; r < rows; ++r)
+        m_store.appendRow(first.get(), r);
+    if (rows < kFirstRows)
+        closeCursor();
+    appendFetched(0, rows);
+}
+
+int Query::fetchFromCursor(int wanted)
+{
+    if (m_cursor.isEmpty() || wanted <= 0 || !m_openDb || pg::waiting(m_openDb->handle()))
+        return 0;
+    const QString count = wanted == std::numeric_limits<int>::max() ? QStringLiteral("ALL") : QString::number(wanted);
+    pg::Result result;
+    try {
+        result = m_openDb->run(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(count, QLatin1String(m_cursor)),
+                               pg::BoundParams(), m_sentSql, this);
+    } catch (...) {
+        // The cursor is of no more use; the error goes to whoever asked for the rows.
+        closeCursor();
+        throw;
+    }
+    const RecId firstId = m_store.rowCount();
+    const int rows = PQntuples(result.get());
+    for (int r = 0; r < rows; ++r)
+        m_store.appendRow(result.get(), r);
+    if (rows < wanted)
+        closeCursor();
+    result.reset();
+    appendFetched(firstId, rows);
+    return rows;
+}
+
+void Query::closeCursor() noexcept
+{
+    if (m_cursor.isEmpty())
+        return;
+    const QByteArray name = std::exchange(m_cursor, QByteArray());
+    PGconn *conn = m_openDb ? m_openDb->handle() : nullptr;
+    if (!conn || pg::connectionLost(conn) || pg::waiting(conn))
+        return;
+    try {
+        m_openDb->run(QStringLiteral("CLOSE %1").arg(QLatin1String(name)), pg::BoundParams(), QString(), this);
+    } catch (...) {
+        // A transaction that failed meanwhile, or a lost connection: the server drops the
+        // cursor with the transaction or the session.
+    }
+}
+
 int Query::fetchRows(int wanted)
 {
+    if (!m_cursor.isEmpty())
+        return fetchFromCursor(wanted);
     if (m_deferredError) {
         const DatabaseError error = *m_deferredError;
         m_deferredError.reset();
@@ -252,6 +331,7 @@ void Query::internalClose()
 {
     if (m_fetching)
         discardFetch();
+    closeCursor();
     m_store.reset(0);
     m_deferredError.reset();
     if (m_openDb) {

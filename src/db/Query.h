@@ -11,6 +11,14 @@
 //    forgets them, cancelUpdates() brings the records back as they were read. Without cached
 //    updates, an attached UpdateSql writes each post and delete at once. A query with neither
 //    is read-only.
+//  - Forward-only reading (setUniDirectional, see DataSet): the statement runs as a server
+//    cursor, declared WITH HOLD, and its rows are fetched in runs as the records are visited;
+//    the runs already passed are released. Other statements, commits included, may run on
+//    the connection between the runs: the cursor stays where it was (a rollback of the
+//    transaction in which it was declared ends it, and the next run reports the server's
+//    error). Outside a transaction the server works the whole result out when the query
+//    opens; an error in any row is raised there. Inside one, errors come with the run that
+//    meets them.
 #include "db/DataSet.h"
 #include "db/Errors.h"
 #include "db/Param.h"
@@ -88,7 +96,8 @@ protected:
     void internalClose() override;
     void internalRefresh() override;
     int fetchRows(int rows) override;
-    bool fetchedAll() const override { return !m_fetching && !m_deferredError; }
+    bool fetchedAll() const override { return !m_fetching && !m_deferredError && m_cursor.isEmpty(); }
+    void releaseRowsBefore(RecId id) override { m_store.dropBefore(id); }
     QVariant baseValue(RecId row, int column) const override;
     bool baseIsNull(RecId row, int column) const override;
     bool cachedMode() const override { return m_cachedUpdates; }
@@ -105,6 +114,10 @@ private:
     void setUpColumns(const PGresult *result);
     void finishFetch(bool ok);
     void discardFetch();
+    // Forward-only reading through a cursor.
+    void openCursor(Database &db, const QString &postgresSql, const pg::BoundParams &bound);
+    int fetchFromCursor(int wanted);
+    void closeCursor() noexcept;
 
     QString m_databaseName = QStringLiteral("Data_Base");
     QPointer<Database> m_database;
@@ -122,6 +135,7 @@ private:
     PGconn *m_conn = nullptr;
     bool m_fetching = false;
     std::optional<DatabaseError> m_deferredError;
+    QByteArray m_cursor; // the cursor's name while it is open on the server
 };
 
 } // namespace db

@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace db {
@@ -15,6 +16,43 @@ void RowStore::reset(int columns)
     m_rows.shrink_to_fit();
     m_blockUsed = kBlockSize;
     m_bytes = 0;
+    m_first = 0;
+}
+
+std::size_t RowStore::rowBytes(const char *row) const
+{
+    const std::size_t header = sizeof(quint32) * std::size_t(m_columns);
+    if (m_columns == 0)
+        return header;
+    // Cell ends are cumulative: the last one is the length of the cells' bytes.
+    const auto *ends = reinterpret_cast<const quint32 *>(row);
+    return header + (ends[m_columns - 1] & ~kNullBit);
+}
+
+void RowStore::dropBefore(quint32 row)
+{
+    if (row <= m_first)
+        return;
+    const std::size_t drop = std::min<std::size_t>(row - m_first, m_rows.size());
+    // The rows kept (the few a forward reading has not passed yet) move to fresh blocks, and
+    // the old blocks go with everything else.
+    std::vector<std::unique_ptr<char[]>> oldBlocks = std::move(m_blocks);
+    std::vector<std::unique_ptr<char[]>> oldLarge = std::move(m_large);
+    std::vector<const char *> kept(m_rows.begin() + std::ptrdiff_t(drop), m_rows.end());
+    m_blocks.clear();
+    m_large.clear();
+    m_blockUsed = kBlockSize;
+    m_bytes = 0;
+    m_rows.clear();
+    m_rows.shrink_to_fit();
+    m_rows.reserve(kept.size());
+    for (const char *old : kept) {
+        const std::size_t size = rowBytes(old);
+        char *p = allocate(size);
+        std::memcpy(p, old, size);
+        m_rows.push_back(p);
+    }
+    m_first += quint32(drop);
 }
 
 char *RowStore::allocate(std::size_t bytes)
@@ -61,7 +99,7 @@ void RowStore::appendRow(const pg_result *result, int row)
 
 RowStore::Cell RowStore::cell(quint32 row, int column) const
 {
-    const char *p = m_rows[row];
+    const char *p = m_rows[row - m_first];
     const auto *ends = reinterpret_cast<const quint32 *>(p);
     const quint32 end = ends[column];
     if (end & kNullBit)

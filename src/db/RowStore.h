@@ -5,6 +5,9 @@
 //
 // Row layout: quint32 end[columns] (offset just past each cell; the high bit marks NULL),
 // then the cells' bytes.
+//
+// Rows are numbered in the order they were appended. A forward-only reading drops the rows it
+// has passed (dropBefore); the numbers of the rows kept do not change.
 #include <QtGlobal>
 
 #include <memory>
@@ -24,7 +27,12 @@ public:
 
     void reset(int columns);
     int columns() const { return m_columns; }
-    quint32 rowCount() const { return quint32(m_rows.size()); }
+    // Rows appended since reset(), dropped ones included: the number the next row gets.
+    quint32 rowCount() const { return m_first + quint32(m_rows.size()); }
+    // Rows held now.
+    quint32 keptRows() const { return quint32(m_rows.size()); }
+    // Releases every row numbered below `row`; the others keep their numbers.
+    void dropBefore(quint32 row);
     // Copies row `row` of a libpq result.
     void appendRow(const pg_result *result, int row);
     Cell cell(quint32 row, int column) const;
@@ -33,6 +41,7 @@ public:
 
 private:
     char *allocate(std::size_t bytes);
+    std::size_t rowBytes(const char *row) const;
 
     static constexpr std::size_t kBlockSize = 256 * 1024;
     static constexpr quint32 kNullBit = 0x80000000u;
@@ -42,7 +51,8 @@ private:
     std::vector<std::unique_ptr<char[]>> m_large;
     std::size_t m_blockUsed = kBlockSize;
     std::size_t m_bytes = 0;
-    std::vector<const char *> m_rows;
+    std::vector<const char *> m_rows; // rows m_first, m_first + 1, ...
+    quint32 m_first = 0;
 };
 
 } // namespace db

@@ -102,6 +102,8 @@ TF_RPropriedadeRural::TF_RPropriedadeRural(QWidget *parent)
 
     q_PropriedadeRural->setObjectName(QStringLiteral("q_PropriedadeRural"));
     q_PropriedadeRural->setDatabaseName(QStringLiteral("Data_Base"));
+    // Only the reports read it, each once from the first property to the last.
+    q_PropriedadeRural->setUniDirectional(true);
     q_PropriedadeRural->setSql(property::relatorioPropriedadesSql());
     q_PropriedadeRural->paramByName(QString::fromLatin1(property::kPecuaristaInicial)).setDataType(db::FieldType::Integer);
     q_PropriedadeRural->paramByName(QString::fromLatin1(property::kPecuaristaFinal)).setDataType(db::FieldType::Integer);

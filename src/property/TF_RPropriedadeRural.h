@@ -42,7 +42,8 @@ public:
     // "Dados Gerais" (0), "Dados Gerais e Complementares" (1), "Todas as Informações" (2).
     ui::DBRadioGroup *rgImprimir;
 
-    // Feeds all three reports, one row per property (see property/PropertyReportSql.h).
+    // Feeds all three reports, one row per property (see property/PropertyReportSql.h). Read
+    // forward-only, so that a report of any size holds few rows.
     db::Query *q_PropriedadeRural;
     std::unique_ptr<report::Report> ppReport1;
     std::unique_ptr<report::Report> ppReport2;

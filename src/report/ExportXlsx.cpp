@@ -3,6 +3,7 @@
 #include "db/Conversions.h"
 #include "db/DataSet.h"
 #include "db/Field.h"
+#include "db/ForwardRead.h"
 
 #include <QFile>
 #include <QStringEncoder>
@@ -22,8 +23,6 @@ namespace {
 
 // The most characters a cell holds; longer texts are cut there.
 constexpr qsizetype kMaxCellText = 32767;
-// Rows are fetched from the dataset in runs of this size.
-constexpr int kFetchRun = 1024;
 
 [[noreturn]] void fail(const QString &text)
 {
@@ -129,20 +128,6 @@ bool toLxw(const QDate &date, const QTime &time, lxw_datetime &out)
     return true;
 }
 
-// The next row of the dataset exists (fetching it when needed).
-bool hasRow(db::DataSet &dataSet, int row)
-{
-    while (row >= dataSet.fetchedCount()) {
-        if (!dataSet.canFetchMore())
-            return false;
-        const int before = dataSet.fetchedCount();
-        dataSet.fetchMore(kFetchRun);
-        if (dataSet.fetchedCount() == before)
-            return false;
-    }
-    return true;
-}
-
 // Field::asString for a value of any record: the text the value reads as.
 QString valueText(const db::Field &field, const QVariant &value)
 {
@@ -209,6 +194,7 @@ bool readsAsNumber(const QString &text, double &number)
 
 void writeXlsxByFieldType(db::DataSet &dataSet, const QString &path, const QString &sheetName)
 {
+    db::ForwardRead rows(dataSet);
     Workbook book(path);
     lxw_worksheet *sheet = book.addSheet(sheetName);
     lxw_format *dateFormat = book.numberFormat("dd/mm/yyyy");
@@ -224,12 +210,12 @@ void writeXlsxByFieldType(db::DataSet &dataSet, const QString &path, const QStri
     }
 
     lxw_datetime when{};
-    for (int row = 0; hasRow(dataSet, row); ++row) {
+    for (int row = 0; rows.next(); ++row) {
         const lxw_row_t xlsRow = lxw_row_t(row) + 1;
         if (xlsRow >= LXW_ROW_MAX)
             check(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE, xlsRow);
         for (int c = 0; c < columns; ++c) {
-            const QVariant value = dataSet.cellValue(row, c);
+            const QVariant value = rows.value(c);
             if (!value.isValid())
                 continue;
             const lxw_col_t col = lxw_col_t(c);
@@ -265,6 +251,7 @@ void writeXlsxByFieldType(db::DataSet &dataSet, const QString &path, const QStri
 
 void writeXlsxByText(db::DataSet &dataSet, const QString &path, int columns)
 {
+    db::ForwardRead rows(dataSet);
     Workbook book(path);
     lxw_worksheet *sheet = book.addSheet(QStringLiteral("Planilha1"));
     lxw_format *dateFormat = book.numberFormat("dd/mm/yyyy");
@@ -276,7 +263,7 @@ void writeXlsxByText(db::DataSet &dataSet, const QString &path, int columns)
     std::vector<double> widths(static_cast<std::size_t>(count), LXW_DEF_COL_WIDTH);
 
     lxw_datetime when{};
-    for (int row = 0; hasRow(dataSet, row); ++row) {
+    for (int row = 0; rows.next(); ++row) {
         const lxw_row_t xlsRow = lxw_row_t(row) + 1;
         if (xlsRow >= LXW_ROW_MAX)
             check(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE, xlsRow);
@@ -294,7 +281,7 @@ void writeXlsxByText(db::DataSet &dataSet, const QString &path, int columns)
             const db::Field &field = *fields[c];
             const lxw_col_t col = lxw_col_t(c);
             double &width = widths[std::size_t(c)];
-            const QVariant value = dataSet.cellValue(row, c);
+            const QVariant value = rows.value(c);
             if (!value.isValid())
                 continue;
             const QString text = valueText(field, value);

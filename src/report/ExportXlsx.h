@@ -1,9 +1,11 @@
 #pragma once
 // A dataset's rows written as an .xlsx file, natively (libxlsxwriter), with no
-// spreadsheet program. Both writers read the rows from the first without moving the
-// dataset's current record, fetch the rows as they go, write row by row with little
-// memory whatever the number of rows, and save at the path exactly as given (no extension
-// is added). They need no window: benchmarks and tools call them directly.
+// spreadsheet program. Both writers read the rows once from the first (db/ForwardRead.h: a
+// closed dataset is opened forward-only for the export and closed again, a forward-only
+// one is read to its end, a two-way one is read in place without moving its current
+// record), write row by row with little memory whatever the number of rows, and save at
+// the path exactly as given (no extension is added). They need no window: benchmarks and
+// tools call them directly.
 //
 // Header row: each field's display label. Null values leave their cell empty.
 //

@@ -1,5 +1,6 @@
 #include "report/PageViewer.h"
 
+#include "db/DataSet.h"
 #include "report/PageRenderer.h"
 #include "report/Report.h"
 #include "report/ReportDocument.h"
@@ -199,6 +200,12 @@ void PageViewer::print()
 {
     if (!m_document)
         return;
+    // Printing reads the data from the first record again. A forward-only data set does that
+    // by running its statement again, which would pull the records from under the pages
+    // still to be shown here: those are laid out first.
+    const db::DataSet *data = m_document->report().dataSet();
+    if (data && data->uniDirectional())
+        m_document->generateAll();
     m_document->report().printWithDialog(this);
 }
 

@@ -5,6 +5,7 @@
 #include "report/Paginator.h"
 
 #include "db/DataSet.h"
+#include "db/ForwardRead.h"
 #include "db/Field.h"
 #include "db/FormatDateTime.h"
 #include "db/FormatFloat.h"
@@ -740,10 +741,12 @@ struct Paginator::Impl {
         data = report.dataSet();
         bool empty = true;
         if (data) {
-            if (!data->active())
-                data->open();
+            // A forward-only data set read before runs again from its first record.
+            db::startReading(*data);
             dataAlive = data;
-            bookmark = data->bookmark();
+            // A forward-only one cannot go back to where it was: it stays where the layout ends.
+            if (!data->uniDirectional())
+                bookmark = data->bookmark();
             data->disableControls();
             controlsHeld = true;
             data->first();
@@ -788,6 +791,10 @@ struct Paginator::Impl {
         else
             place(detail);
         pendingLevel = groups.size();
+        if (data->uniDirectional()) {
+            stepForward();
+            return;
+        }
         data->next();
         if (data->eof()) {
             closeGroups(0);
@@ -807,6 +814,42 @@ struct Paginator::Impl {
             data->prior();
             closeGroups(level);
             data->next();
+            groupKeys = keys;
+            pendingLevel = level; // their headers go with the next detail
+        }
+    }
+
+    // The move to the next record of a forward-only data set, which cannot step back to the
+    // last record of a group that ends: the keys of the next record are read where it waits,
+    // ahead of the current one, and the footers are laid out before moving on.
+    void stepForward()
+    {
+        const auto &groups = report.groups();
+        const int ahead = data->currentRow() + 1;
+        if (!data->hasRow(ahead)) {
+            closeGroups(0);
+            data->next();
+            haveRecord = false;
+            endFlow();
+            return;
+        }
+        size_t level = groups.size();
+        std::vector<QVariant> keys(groups.size());
+        for (size_t i = 0; i < groups.size(); ++i) {
+            const Group &g = *groups[i];
+            // A key computed from the current record is only known after the move, and the
+            // data set refuses to come back for the footers: prior() says so.
+            if (g.keyOf)
+                data->prior();
+            keys[i] = g.fieldName.isEmpty() ? QVariant()
+                                            : data->cellValue(ahead, data->fieldByName(g.fieldName)->index());
+            if (level == groups.size() && keys[i] != groupKeys[i])
+                level = i;
+        }
+        if (level < groups.size())
+            closeGroups(level);
+        data->next();
+        if (level < groups.size()) {
             groupKeys = keys;
             pendingLevel = level; // their headers go with the next detail
         }

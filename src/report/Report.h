@@ -45,7 +45,10 @@
 //
 // The data set is walked with first() / next() under disableControls(), so the fields and
 // value functions see the current record, and grids bound to it do not follow; when the
-// layout ends the data set goes back to the record it was on.
+// layout ends the data set goes back to the record it was on. A forward-only data set (see
+// db/DataSet.h) holds few records whatever the report's size: each layout reads it from its
+// first record (running its statement again when it was read before), it stays where the
+// layout ends, and its groups are keyed by fields (a keyOf group needs a two-way data set).
 #include "report/ReportElements.h"
 #include "report/ReportPage.h"
 

@@ -64,7 +64,8 @@ public:
     ui::ToolBarSeparator *ToolButton1;
 
     // The exports. The spreadsheet ones take any dataset (a query, an in-memory table)
-    // and read its rows from the first, without moving its current record.
+    // and read its rows once from the first (see report/ExportXlsx.h): a two-way one without
+    // moving its current record, a closed one opened forward-only for the export alone.
 
     // Writes the rows as a spreadsheet, each value typed by what its text reads as
     // (number, date, text), columns widened to their texts; NumeroTotalColunas 0 means

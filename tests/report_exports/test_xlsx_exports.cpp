@@ -7,6 +7,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 using exportstest::excelSerial;
 using exportstest::ExportsDb;
 using exportstest::readXlsx;
@@ -268,4 +270,37 @@ TEST_F(XlsxExport, FailuresOfTheTextExportGoOnToTheCaller)
     TF_Print_Form5 form;
     EXPECT_THROW(form.exportar_excel(q, file(QStringLiteral("nao/existe.xlsx")), 0), std::exception);
     EXPECT_TRUE(dialogs.calls().empty());
+}
+
+TEST_F(XlsxExport, AQueryHandedClosedOrForwardOnlyIsReadOnceWithFewRows)
+{
+    const QString sql = QStringLiteral("SELECT n AS numero FROM generate_series(1, 5000) n ORDER BY n");
+    db::Query q;
+    q.setSql(sql);
+    int mostHeld = 0;
+    q.afterScroll = [&mostHeld](db::DataSet &ds) { mostHeld = std::max(mostHeld, ds.fetchedCount()); };
+
+    // Handed closed: opened forward-only for the export alone, closed again afterwards.
+    const QString fechada = file(QStringLiteral("fechada.xlsx"));
+    report::writeXlsxByFieldType(q, fechada);
+    EXPECT_FALSE(q.active());
+    EXPECT_FALSE(q.uniDirectional());
+    EXPECT_LT(mostHeld, 5000 / 2);
+
+    // Forward-only and already read to its end: read again from the first record.
+    q.setUniDirectional(true);
+    q.open();
+    q.last();
+    const QString lida = file(QStringLiteral("lida.xlsx"));
+    report::writeXlsxByText(q, lida, 0);
+
+    for (const QString &path : {fechada, lida}) {
+        SCOPED_TRACE(path.toStdString());
+        const XlsxSheet sheet = readXlsx(path);
+        EXPECT_EQ(sheet.lastRow, 5001);
+        ASSERT_TRUE(sheet.cell(QStringLiteral("A2")));
+        EXPECT_DOUBLE_EQ(sheet.cell(QStringLiteral("A2"))->number(), 1);
+        ASSERT_TRUE(sheet.cell(QStringLiteral("A5001")));
+        EXPECT_DOUBLE_EQ(sheet.cell(QStringLiteral("A5001"))->number(), 5000);
+    }
 }
