@@ -2,9 +2,15 @@
 // while the data set holds only the records around the one being laid out.
 #include "ReportTestSupport.h"
 
+#include "ScriptedDialogs.h"
 #include "db/Errors.h"
+#include "report/PageViewer.h"
 #include "report/ReportDocument.h"
 #include "report/ReportPage.h"
+
+#include <QFileInfo>
+#include <QPrinter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -133,4 +139,49 @@ TEST(ReportForwardOnly, AGroupKeyComputedFromTheRecordIsRefused)
     r.groups()[1]->keyOf = [&rows] { return rows.fieldByName(QStringLiteral("SUB"))->value(); };
     EXPECT_THROW(r.layoutAll(), db::DatabaseError);
     EXPECT_FALSE(rows.controlsDisabled()) << "the layout gave the data set back";
+}
+
+// The scripted dialogs, whose accepted printer dialog sends the print to a PDF file.
+class PrintToPdf : public vorna::test::ScriptedDialogs {
+public:
+    QString pdf;
+    bool printerDialog(QPrinter &printer) override
+    {
+        const bool accepted = ScriptedDialogs::printerDialog(printer);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return accepted;
+    }
+};
+
+TEST(ReportForwardOnly, PrintingFromThePreviewLeavesItsPagesWhole)
+{
+    MadeUpRows twoWayRows(600);
+    report::Report twoWay;
+    build(twoWay, twoWayRows);
+    const QStringList expected = texts(twoWay.layoutAll());
+
+    MadeUpRows rows(600);
+    rows.setUniDirectional(true);
+    report::Report r;
+    build(r, rows);
+    report::ReportDocument document(r);
+    report::PageViewer viewer;
+    viewer.setDocument(&document);
+    ASSERT_LT(document.availablePages(), int(expected.size())) << "the preview shows its first page at once";
+
+    // The print reads the rows again from the first; the pages still to be shown must not
+    // lose theirs.
+    QTemporaryDir folder;
+    PrintToPdf dialogs;
+    dialogs.pdf = folder.filePath(QStringLiteral("impresso.pdf"));
+    dialogs.answerPrinter(true);
+    viewer.print();
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_GT(QFileInfo(dialogs.pdf).size(), 0);
+
+    QStringList shown;
+    for (int i = 0; i < document.pageCount(); ++i)
+        shown << document.page(i)->text();
+    EXPECT_EQ(shown, expected);
 }
