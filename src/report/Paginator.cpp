@@ -5,10 +5,10 @@
 #include "report/Paginator.h"
 
 #include "db/DataSet.h"
-#include "db/ForwardRead.h"
 #include "db/Field.h"
 #include "db/FormatDateTime.h"
 #include "db/FormatFloat.h"
+#include "db/ForwardRead.h"
 #include "report/Report.h"
 
 #include <QFontMetricsF>
