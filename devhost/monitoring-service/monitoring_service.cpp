@@ -37,6 +37,7 @@
 
 #include <httplib.h>
 
+#include "cadastro_resources.h"
 #include "standin/ListenOnLoopback.h"
 #include <nlohmann/json.hpp>
 
@@ -244,6 +245,13 @@ int main(int argc, char **argv)
         }
         responde(m, res, json{{"status", "success"}, {"X-Token", token}});
     });
+
+    // Registrations and lookups have their own resources, ahead of the echo below.
+    cadastro::registraRecursos(server, recursos,
+                               {comeco, [&](const httplib::Request &req) {
+                                    std::lock_guard guard(lock);
+                                    return tokens.count(req.get_header_value("X-Token")) > 0;
+                                }});
 
     for (const auto &[nome, caminho] : recursos) {
         if (nome == "autenticacao")
