@@ -241,21 +241,36 @@ json novoArquivo(const httplib::Request &req, Estado &estado, std::map<long long
 {
     if (!req.is_multipart_form_data())
         return falha("O documento deve vir num formulário multipart/form-data.");
+    // Every answer tells what arrived: the text fields (by name) and each file's name, type
+    // and size.
     json campos = json::object();
+    json recebidos = json::array();
+    json arquivosRecebidos = json::array();
     const httplib::MultipartFormData *arquivo = nullptr;
     for (const auto &[nome, parte] : req.files) {
-        if (parte.filename.empty())
+        if (parte.filename.empty()) {
             campos[nome] = parte.content;
-        else if (nome == "file")
-            arquivo = &parte;
+            recebidos.push_back(json{{"nome", nome}, {"valor", parte.content}});
+        } else {
+            arquivosRecebidos.push_back(json{{"nome", nome}, {"arquivo", parte.filename}, {"tipo", parte.content_type},
+                                             {"tamanho", parte.content.size()}});
+            if (nome == "file")
+                arquivo = &parte;
+        }
     }
+    auto recusa = [&](const std::string &mensagem) {
+        json resposta = falha(mensagem);
+        resposta["campos"] = recebidos;
+        resposta["arquivos"] = arquivosRecebidos;
+        return resposta;
+    };
     const long long dono = idDe(campos, campoDono.c_str());
     if (dono == 0)
-        return falha("Campo obrigatório não informado: " + campoDono + ".");
+        return recusa("Campo obrigatório não informado: " + campoDono + ".");
     if (!donos.count(dono))
-        return falha(rotuloDono + " " + std::to_string(dono) + " não encontrado(a).");
+        return recusa(rotuloDono + " " + std::to_string(dono) + " não encontrado(a).");
     if (!arquivo || arquivo->content.empty())
-        return falha("Nenhum arquivo recebido no campo file.");
+        return recusa("Nenhum arquivo recebido no campo file.");
 
     const long long id = ++estado.ultimoId;
     json registro = campos;
@@ -287,6 +302,8 @@ json novoArquivo(const httplib::Request &req, Estado &estado, std::map<long long
     }
     json resposta = sucesso("Arquivo recebido.");
     resposta["dados"] = json{{"insert_id", id}, {"url", url}, {"tamanho", arquivo->content.size()}};
+    resposta["campos"] = recebidos;
+    resposta["arquivos"] = arquivosRecebidos;
     return resposta;
 }
 

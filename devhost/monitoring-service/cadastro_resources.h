@@ -20,7 +20,9 @@
 //                     "id_propriedade" (registered) and the file part "file":
 //                     {"error":false,"message","dados":{"insert_id","url","tamanho"}}, the url
 //                     with its slashes escaped by a backslash; GET /arquivos/<id>[.ext] serves
-//                     the file as it was received
+//                     the file as it was received. Every answer, a refusal too, tells what
+//                     arrived: "campos" [{"nome","valor"}] and "arquivos" [{"nome","arquivo",
+//                     "tipo","tamanho"}]
 //   *_editar          PUT {"id",...}: the members merged into the record of that id;
 //                     {"error":false,"message"}, or {"error":true,"message"} for an unknown id
 // A body that is not what a resource needs gets {"error":true,"message"}; the wrong method
