@@ -155,6 +155,13 @@ public:
     TArquivo alterarArquivoPropriedade(const QString &idArquivo, const QString &jsonEnvio, QString &jsonRetorno);
 
 private:
+    // How the reply of a registration or change is read.
+    enum class LeituraCadastro {
+        Registro,      // "insert_id", or "id" and "status" of a record the service has ("dados")
+        Identificador, // "insert_id"
+        Arquivo,       // "insert_id" and "url", from "dados" when there is one
+        Confirmacao,   // nothing but whether the service refused
+    };
     // What tells one registration or change from another.
     struct OperacaoCadastro {
         const char *recurso;
@@ -163,7 +170,7 @@ private:
         bool alteracao;      // the key is the record's identifier
         const char *prefixo; // of the log's key
         const char *rotulo;  // of the log's identifier
-        char leitura;        // how the reply is read: 'A', 'B', 'C' or 'D'
+        LeituraCadastro leitura;
         bool cortar;         // the reply is cut after its last "}" first
     };
     struct ResultadoCadastro {

@@ -186,7 +186,7 @@ void tNicePlanetAPI::lerCadastro(const OperacaoCadastro &operacao, const QString
     QString mensagem;
     const bool recusou = recusada(resposta, mensagem);
     switch (operacao.leitura) {
-    case 'A':
+    case LeituraCadastro::Registro:
         // A record the service already has comes back in "dados", refused or not.
         if (resposta.contains("dados") && !resposta["dados"].is_null()) {
             const json &dados = resposta["dados"];
@@ -200,12 +200,12 @@ void tNicePlanetAPI::lerCadastro(const OperacaoCadastro &operacao, const QString
             resultado.identificador = QString::number(inteiro(resposta, "insert_id"));
         }
         break;
-    case 'B':
+    case LeituraCadastro::Identificador:
         if (recusou)
             throw NicePlanetError(mensagem);
         resultado.identificador = QString::number(inteiro(resposta, "insert_id"));
         break;
-    case 'C': {
+    case LeituraCadastro::Arquivo: {
         if (recusou)
             throw NicePlanetError(mensagem);
         const bool temDados = resposta.contains("dados") && !resposta["dados"].is_null();
@@ -216,7 +216,7 @@ void tNicePlanetAPI::lerCadastro(const OperacaoCadastro &operacao, const QString
         resultado.url = texto(fonte, "url").remove(QLatin1Char('\\'));
         break;
     }
-    default:
+    case LeituraCadastro::Confirmacao:
         if (recusou)
             throw NicePlanetError(mensagem);
         break;
@@ -305,7 +305,8 @@ TPropriedade tNicePlanetAPI::listarPropriedade(const QString &car, const QString
 
     const json resposta = lerJson(log.jsonRetorno);
     if (naoEncontrado(log.jsonRetorno, resposta))
-        falha(log, QStringLiteral("Propriedade não encontrada para o car ") + car + QStringLiteral("! Por forvor verifique"));
+        falha(log, QStringLiteral("Propriedade não encontrada para o car ") + car
+                       + QStringLiteral("! Por forvor verifique"));
     try {
         if (resposta.is_object()) {
             // The service's refusal, or a failed exchange.
@@ -395,8 +396,8 @@ QString tNicePlanetAPI::documentoDoProprietario(const QString &car, const QStrin
 TPecuarista tNicePlanetAPI::inserirPecuarista(const QString &idPecuarista, const QString &jsonEnvio,
                                               QString &jsonRetorno)
 {
-    static const OperacaoCadastro operacao{"pecuarista_novo", tMetodo::POST, false, false, "PEC", "Pecuarista - ",
-                                           'A', false};
+    static const OperacaoCadastro operacao{"pecuarista_novo", tMetodo::POST, false, false, "PEC",
+                                           "Pecuarista - ", LeituraCadastro::Registro, false};
     const ResultadoCadastro r = cadastrar(operacao, idPecuarista, jsonEnvio, jsonRetorno);
     return TPecuarista{r.identificador, r.status};
 }
@@ -404,8 +405,8 @@ TPecuarista tNicePlanetAPI::inserirPecuarista(const QString &idPecuarista, const
 TPecuarista tNicePlanetAPI::alterarPecuarista(const QString &idPecuarista, const QString &jsonEnvio,
                                               QString &jsonRetorno)
 {
-    static const OperacaoCadastro operacao{"pecuarista_editar", tMetodo::PUT, false, true, "PEC", "Pecuarista - ",
-                                           'D', false};
+    static const OperacaoCadastro operacao{"pecuarista_editar", tMetodo::PUT, false, true, "PEC",
+                                           "Pecuarista - ", LeituraCadastro::Confirmacao, false};
     const ResultadoCadastro r = cadastrar(operacao, idPecuarista, jsonEnvio, jsonRetorno);
     return TPecuarista{r.identificador, r.status};
 }
@@ -413,8 +414,8 @@ TPecuarista tNicePlanetAPI::alterarPecuarista(const QString &idPecuarista, const
 TPropriedade tNicePlanetAPI::inserirPropriedade(const QString &idPropriedade, const QString &jsonEnvio,
                                                 QString &jsonRetorno)
 {
-    static const OperacaoCadastro operacao{"propriedade_nova", tMetodo::POST, false, false, "PRO", "Propriedade - ",
-                                           'A', false};
+    static const OperacaoCadastro operacao{"propriedade_nova", tMetodo::POST, false, false, "PRO",
+                                           "Propriedade - ", LeituraCadastro::Registro, false};
     const ResultadoCadastro r = cadastrar(operacao, idPropriedade, jsonEnvio, jsonRetorno);
     TPropriedade resultado;
     resultado.idPropriedade = r.identificador;
@@ -425,8 +426,8 @@ TPropriedade tNicePlanetAPI::inserirPropriedade(const QString &idPropriedade, co
 TPropriedade tNicePlanetAPI::alterarPropriedade(const QString &idPropriedade, const QString &jsonEnvio,
                                                 QString &jsonRetorno)
 {
-    static const OperacaoCadastro operacao{"propriedade_editar", tMetodo::PUT, false, true, "PRO", "Propriedade - ",
-                                           'D', false};
+    static const OperacaoCadastro operacao{"propriedade_editar", tMetodo::PUT, false, true, "PRO",
+                                           "Propriedade - ", LeituraCadastro::Confirmacao, false};
     const ResultadoCadastro r = cadastrar(operacao, idPropriedade, jsonEnvio, jsonRetorno);
     TPropriedade resultado;
     resultado.idPropriedade = r.identificador;
@@ -436,37 +437,40 @@ TPropriedade tNicePlanetAPI::alterarPropriedade(const QString &idPropriedade, co
 
 TVinculo tNicePlanetAPI::inserirVinculo(const QString &idVinculo, const QString &jsonEnvio, QString &jsonRetorno)
 {
-    static const OperacaoCadastro operacao{"vinculo_novo", tMetodo::POST, false, false, "VCL", "Vinculo - ", 'A',
-                                           false};
+    static const OperacaoCadastro operacao{"vinculo_novo", tMetodo::POST, false, false, "VCL",
+                                           "Vinculo - ", LeituraCadastro::Registro, false};
     const ResultadoCadastro r = cadastrar(operacao, idVinculo, jsonEnvio, jsonRetorno);
     return TVinculo{r.identificador, r.status};
 }
 
 TVinculo tNicePlanetAPI::alterarVinculo(const QString &idVinculo, const QString &jsonEnvio, QString &jsonRetorno)
 {
-    static const OperacaoCadastro operacao{"vinculo_editar", tMetodo::PUT, false, true, "VCL", "Vinculo - ", 'D',
-                                           false};
+    static const OperacaoCadastro operacao{"vinculo_editar", tMetodo::PUT, false, true, "VCL",
+                                           "Vinculo - ", LeituraCadastro::Confirmacao, false};
     const ResultadoCadastro r = cadastrar(operacao, idVinculo, jsonEnvio, jsonRetorno);
     return TVinculo{r.identificador, r.status};
 }
 
 TNFe tNicePlanetAPI::inserirNFe(const QString &idNFe, const QString &jsonEnvio, QString &jsonRetorno)
 {
-    static const OperacaoCadastro operacao{"nfe_nova", tMetodo::POST, false, false, "NFe", "NFe - ", 'B', true};
+    static const OperacaoCadastro operacao{"nfe_nova", tMetodo::POST, false, false, "NFe",
+                                           "NFe - ", LeituraCadastro::Identificador, true};
     const ResultadoCadastro r = cadastrar(operacao, idNFe, jsonEnvio, jsonRetorno);
     return TNFe{r.identificador, r.status};
 }
 
 TNFe tNicePlanetAPI::alterarNFe(const QString &idNFE, const QString &jsonEnvio, QString &jsonRetorno)
 {
-    static const OperacaoCadastro operacao{"nfe_editar", tMetodo::PUT, false, true, "NFe", "NFe - ", 'D', true};
+    static const OperacaoCadastro operacao{"nfe_editar", tMetodo::PUT, false, true, "NFe",
+                                           "NFe - ", LeituraCadastro::Confirmacao, true};
     const ResultadoCadastro r = cadastrar(operacao, idNFE, jsonEnvio, jsonRetorno);
     return TNFe{r.identificador, r.status};
 }
 
 TGTA tNicePlanetAPI::inserirGTA(const QString &idGTA, const QString &jsonEnvio, QString &jsonRetorno)
 {
-    static const OperacaoCadastro operacao{"gta_nova", tMetodo::POST, false, false, "GTA", "GTA - ", 'B', true};
+    static const OperacaoCadastro operacao{"gta_nova", tMetodo::POST, false, false, "GTA",
+                                           "GTA - ", LeituraCadastro::Identificador, true};
     const ResultadoCadastro r = cadastrar(operacao, idGTA, jsonEnvio, jsonRetorno);
     return TGTA{r.identificador, r.status};
 }
@@ -475,7 +479,7 @@ TArquivo tNicePlanetAPI::inserirArquivoPecuarista(const QString &idArquivo, cons
                                                   QString &jsonRetorno)
 {
     static const OperacaoCadastro operacao{"pecuarista_files_novo", tMetodo::POST, true, false, "APC",
-                                           "Arquivo Pecuarista - ", 'C', false};
+                                           "Arquivo Pecuarista - ", LeituraCadastro::Arquivo, false};
     const ResultadoCadastro r = cadastrar(operacao, idArquivo, jsonEnvio, jsonRetorno);
     return TArquivo{r.identificador, r.url, r.status};
 }
@@ -484,7 +488,7 @@ TArquivo tNicePlanetAPI::alterarArquivoPecuarista(const QString &idArquivo, cons
                                                   QString &jsonRetorno)
 {
     static const OperacaoCadastro operacao{"pecuarista_files_editar", tMetodo::PUT, false, true, "APC",
-                                           "Arquivo Pecuarista - ", 'D', false};
+                                           "Arquivo Pecuarista - ", LeituraCadastro::Confirmacao, false};
     const ResultadoCadastro r = cadastrar(operacao, idArquivo, jsonEnvio, jsonRetorno);
     return TArquivo{r.identificador, r.url, r.status};
 }
@@ -493,7 +497,7 @@ TArquivo tNicePlanetAPI::inserirArquivoPropriedade(const QString &idArquivo, con
                                                    QString &jsonRetorno)
 {
     static const OperacaoCadastro operacao{"propriedade_files_novo", tMetodo::POST, true, false, "APR",
-                                           "Arquivo Propriedade - ", 'C', false};
+                                           "Arquivo Propriedade - ", LeituraCadastro::Arquivo, false};
     const ResultadoCadastro r = cadastrar(operacao, idArquivo, jsonEnvio, jsonRetorno);
     return TArquivo{r.identificador, r.url, r.status};
 }
@@ -502,7 +506,7 @@ TArquivo tNicePlanetAPI::alterarArquivoPropriedade(const QString &idArquivo, con
                                                    QString &jsonRetorno)
 {
     static const OperacaoCadastro operacao{"propriedade_files_editar", tMetodo::PUT, false, true, "APR",
-                                           "Arquivo Proprietario - ", 'D', false};
+                                           "Arquivo Proprietario - ", LeituraCadastro::Confirmacao, false};
     const ResultadoCadastro r = cadastrar(operacao, idArquivo, jsonEnvio, jsonRetorno);
     return TArquivo{r.identificador, r.url, r.status};
 }

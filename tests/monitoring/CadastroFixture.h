@@ -40,9 +40,11 @@ protected:
     }
 
     // resource | identifier | key | situation | message of the last log row.
-    std::string ultimaLinha() const { return coluna("coalesce(id_integracao_recurso::text, '') || '|' || "
-                                                    "coalesce(identificador, '') || '|' || coalesce(chave, '') || '|' || "
-                                                    "coalesce(situacao, '') || '|' || coalesce(mensagem_retorno, '')"); }
+    std::string ultimaLinha() const
+    {
+        return coluna("coalesce(id_integracao_recurso::text, '') || '|' || coalesce(identificador, '') || '|' ||"
+                      " coalesce(chave, '') || '|' || coalesce(situacao, '') || '|' || coalesce(mensagem_retorno, '')");
+    }
     std::string ultimoEnvio() const { return coluna("json_envio"); }
     std::string ultimoRetorno() const { return coluna("json_retorno"); }
     std::string coluna(const std::string &expressao, int deTras = 0) const

@@ -89,11 +89,8 @@ TEST_F(CadastroTest, APropertyIsLookedUpByItsCarWithItsOwner)
     const QString outroDono = registraPecuarista(inicio, "460.353.203-25", "Outro");
     const QString quatro = registraPropriedade(inicio, kCarOrdem4, "Fazenda Quatro");
     QString retorno;
-    ASSERT_EQ(inicio.inserirVinculo(QStringLiteral("4"),
-                                    corpo(json{{"pecuarista", outroDono.toStdString()}, {"propriedade", quatro.toStdString()}}),
-                                    retorno)
-                  .status,
-              QString());
+    const json vinculo{{"pecuarista", outroDono.toStdString()}, {"propriedade", quatro.toStdString()}};
+    ASSERT_EQ(inicio.inserirVinculo(QStringLiteral("4"), corpo(vinculo), retorno).status, QString());
     // The caller's token spares the property's login.
     const QString token = cliente.autenticacao(QStringLiteral("4"), QStringLiteral("OC")).token;
     const int antesDoVinculo = linhasDoLog();
