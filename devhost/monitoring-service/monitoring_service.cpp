@@ -405,6 +405,9 @@ void serveSolicitacoes(httplib::Server &server, const std::map<std::string, std:
         {
             std::lock_guard guard(lock);
             s.veredito = veredito == "variado" ? vereditoDaPropriedade(s.propriedade) : veredito;
+            // Past the numbers taken from earlier requests.
+            while (estado->solicitacoes.count(estado->proxima))
+                ++estado->proxima;
             s.id = estado->proxima++;
             estado->solicitacoes[s.id] = s;
         }
@@ -433,7 +436,6 @@ void serveSolicitacoes(httplib::Server &server, const std::map<std::string, std:
                 s.criada = std::chrono::steady_clock::now();
                 s.dataSolicitacao = agora();
                 s.veredito = veredito == "variado" ? vereditoDaPropriedade(s.propriedade) : veredito;
-                estado->proxima = std::max(estado->proxima, s.id + 1);
                 it = estado->solicitacoes.emplace(s.id, s).first;
             }
             if (it != estado->solicitacoes.end()) {
