@@ -3,6 +3,7 @@
 #include "db/Conversions.h"
 #include "db/DataSet.h"
 #include "db/Field.h"
+#include "ui/Progress.h"
 
 #include <QFile>
 #include <QStringEncoder>
@@ -143,6 +144,12 @@ bool hasRow(db::DataSet &dataSet, int row)
     return true;
 }
 
+// How many rows the export writes, when the data set knows it already (0: not yet).
+qint64 knownRows(const db::DataSet &dataSet)
+{
+    return dataSet.allFetched() ? dataSet.fetchedCount() : 0;
+}
+
 // Field::asString for a value of any record: the text the value reads as.
 QString valueText(const db::Field &field, const QVariant &value)
 {
@@ -259,6 +266,7 @@ void writeXlsxByFieldType(db::DataSet &dataSet, const QString &path, const QStri
             }
             check(error, xlsRow);
         }
+        ui::progress(ui::ProgressUnit::Rows, row + 1, knownRows(dataSet));
     }
     book.save();
 }
@@ -313,6 +321,7 @@ void writeXlsxByText(db::DataSet &dataSet, const QString &path, int columns)
             }
             check(error, xlsRow);
         }
+        ui::progress(ui::ProgressUnit::Rows, row + 1, knownRows(dataSet));
     }
     for (int c = 0; c < count; ++c) {
         if (widths[std::size_t(c)] != LXW_DEF_COL_WIDTH)

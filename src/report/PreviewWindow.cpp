@@ -5,6 +5,7 @@
 #include "report/ReportDocument.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
+#include "ui/ProgressDialog.h"
 #include "ui/WaitCursor.h"
 
 #include <QAction>
@@ -95,6 +96,7 @@ void PreviewWindow::savePdf()
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
     ui::WaitCursor wait;
+    ui::ProgressDialog progresso(QStringLiteral("Exportando o relatório..."));
     m_report.exportPdf(path);
 }
 
