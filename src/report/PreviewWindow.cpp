@@ -70,10 +70,15 @@ PreviewWindow::PreviewWindow(Report &report, QWidget *parent)
     connect(m_document, &ReportDocument::pagesChanged, this, &PreviewWindow::updatePageLabel);
 
     m_viewer->setZoomSetting(ZoomSetting::WholePage);
-    ui::guarded([this] {
+    try {
         ui::WaitCursor wait;
         m_viewer->setDocument(m_document);
-    });
+    } catch (const ui::Cancelled &) {
+        // The user stopped the first page: there is no window to show.
+        throw;
+    } catch (...) {
+        ui::reportCurrentException();
+    }
     updatePageLabel();
 }
 

@@ -376,9 +376,8 @@ bool Report::printWithDialog(QWidget *parent)
 void Report::preview(QWidget *parent)
 {
     PreviewWindow window(*this, parent);
-    // nothing to show (an empty list that prints nothing, or the user stopped the first
-    // page): no window
-    if (window.document()->availablePages() == 0)
+    // nothing to show (an empty list that prints nothing): no window
+    if (window.document()->isComplete() && window.document()->availablePages() == 0)
         return;
     window.exec();
 }

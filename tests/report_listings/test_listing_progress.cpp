@@ -9,6 +9,7 @@
 #include "report/PreviewWindow.h"
 #include "report/ReportDocument.h"
 #include "report/TF_Listagem5.h"
+#include "ui/ToolBarStyle.h"
 #include "ui/data/DBGrid.h"
 #include "ui/data/GridColumn.h"
 
@@ -85,7 +86,7 @@ TEST_F(ListingProgress, CancelOpensNoPreviewOrKeepsItsPageAndLeavesTheListAsItWa
 
     {
         vorna::test::ProgressDriver user(1);
-        form.B_PrintClick();
+        form.B_Print->click();
         EXPECT_TRUE(user.cancelled());
         EXPECT_EQ(user.title(), QStringLiteral("Preparando o relatório"));
     }
@@ -93,7 +94,7 @@ TEST_F(ListingProgress, CancelOpensNoPreviewOrKeepsItsPageAndLeavesTheListAsItWa
     EXPECT_EQ(form.table.recNo(), 40) << "the list's record is where it was";
     EXPECT_FALSE(form.table.controlsDisabled()) << "the grid follows its table again";
 
-    form.B_PrintClick();
+    form.B_Print->click();
     EXPECT_EQ(previews, 1);
     EXPECT_EQ(afterCancel, 1);
     EXPECT_FALSE(completeAfterCancel);
