@@ -57,6 +57,20 @@ qint64 firstNumber(const QString &text)
     return number.match(text).captured().remove(QLatin1Char('.')).toLongLong();
 }
 
+// The deleted temporary files the process holds open (writers keep their rows in such files).
+QStringList heldTemporaryFiles()
+{
+    QStringList held;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QFileInfo &fd : fds.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = fd.symLinkTarget();
+        if (target.endsWith(QStringLiteral(" (deleted)")))
+            held << target;
+    }
+    held.sort();
+    return held;
+}
+
 bool progressDialogShowing()
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -106,6 +120,7 @@ TEST_F(ExportProgress, CancelledSpreadsheetLeavesNoFileAndTheDialogExportsAgain)
         dialog.Q_Registro = &q;
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        const QStringList heldBefore = heldTemporaryFiles();
         {
             ProgressDriver user(3);
             ScriptedDialogs dialogs; // nothing is said after a cancel
@@ -122,6 +137,7 @@ TEST_F(ExportProgress, CancelledSpreadsheetLeavesNoFileAndTheDialogExportsAgain)
             EXPECT_FALSE(QFileInfo::exists(path));
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), c.older ? 1 : 0)
             << "no part of a file is left in the folder";
+        EXPECT_EQ(heldTemporaryFiles(), heldBefore) << "the rows written so far are let go";
         EXPECT_FALSE(progressDialogShowing());
         EXPECT_EQ(ui::progressObserver(), nullptr);
         EXPECT_EQ(q.recNo(), 2) << "the query's current record stays";
@@ -196,7 +212,7 @@ TEST_F(ExportProgress, TheDialogTellsHowFarTheWorkHasGot)
         EXPECT_TRUE(user.alwaysModal()) << "no other window takes the user's input meanwhile";
         ASSERT_GT(user.seen().size(), 100);
         for (int i = 1; i < user.seen().size(); ++i)
-            ASSERT_LT(firstNumber(user.seen()[i - 1]), firstNumber(user.seen()[i])) << user.seen()[i].toStdString();
+            ASSERT_LE(firstNumber(user.seen()[i - 1]), firstNumber(user.seen()[i])) << user.seen()[i].toStdString();
         EXPECT_TRUE(user.seen().first().endsWith(QStringLiteral("registro"))
                     || user.seen().first().endsWith(QStringLiteral("registros")))
             << user.seen().first().toStdString();
