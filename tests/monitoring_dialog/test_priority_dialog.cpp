@@ -27,6 +27,19 @@ namespace {
 
 using Dialog = TF_OrdemCompraDetalhePrioridadeMonitoramento;
 
+// Types text as the keyboard does, letters with accents included; a new line is Enter.
+void digita(QWidget *target, const QString &text)
+{
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('\n'))
+            QTest::keyClick(target, Qt::Key_Return);
+        else if (ch.unicode() < 0x80)
+            QTest::keyClick(target, ch.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
 class PriorityDialogTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -59,7 +72,11 @@ protected:
                 dialog->rdgPrioridade->setItemIndex(0);
                 dialog->exec();
             },
-            step);
+            [&] {
+                // Laid out as the clerk sees it before anything is clicked.
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                step();
+            });
         return {dialog->vConfirmaSolicitacao, dialog->rdgPrioridade->value(), dialog->edtObservacao->toPlainText()};
     }
 
@@ -113,14 +130,11 @@ TEST_F(PriorityDialogTest, ConfirmedOnlyThroughSolicitarWithThePriorityAndObserv
         const Answer answer = pergunta([&] {
             EXPECT_FALSE(dialog->vConfirmaSolicitacao);
             EXPECT_TRUE(dialog->edtObservacao->toPlainText().isEmpty());
-            QTest::mouseClick(dialog->rdgPrioridade->button(c.prioridade), Qt::LeftButton);
+            QRadioButton *item = dialog->rdgPrioridade->button(c.prioridade);
+            QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(6, item->height() / 2));
             dialog->edtObservacao->setFocus(Qt::TabFocusReason);
-            QTest::keyClicks(dialog->edtObservacao, c.observacao.section(QLatin1Char('\n'), 0, 0));
-            if (c.observacao.contains(QLatin1Char('\n'))) {
-                // Enter makes a new line in the observation; it does not move on.
-                QTest::keyClick(dialog->edtObservacao, Qt::Key_Return);
-                QTest::keyClicks(dialog->edtObservacao, c.observacao.section(QLatin1Char('\n'), 1));
-            }
+            // Enter makes a new line in the observation; it does not move on.
+            digita(dialog->edtObservacao, c.observacao);
             switch (c.acao) {
             case Acao::Solicitar:
                 QTest::mouseClick(dialog->btnSolicitar, Qt::LeftButton);
