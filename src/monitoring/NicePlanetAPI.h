@@ -14,6 +14,7 @@
 #include "db/Database.h"
 #include "db/Errors.h"
 #include "db/Query.h"
+#include "monitoring/Monitoramento.h"
 
 #include <QDateTime>
 #include <QString>
@@ -99,6 +100,20 @@ public:
     // entry. A refused login comes back with an empty status and the service's message; any
     // other failure throws NicePlanetError "Autenticação SMGEO - " followed by its reason.
     TAutenticacao autenticacao(const QString &chave, const QString &prefixo);
+
+    // Opens a new monitoring request for a property (`idSolicitacao` empty: `prioridade` "0"
+    // normal or "1" urgent and `observacao` go with it) or refreshes the open request
+    // `idSolicitacao` and reads its monitoring. `car` is the property's CAR number (required),
+    // `unidade_origem` the plant's unit code at the service, `id_ordem_compra_gado` the
+    // purchase order the request belongs to ("0" when none) and `id_propriedade_rural` the
+    // property's key. Every failure comes back in the record (status_servico and smessage; a
+    // new request in situation "3") and in the integration log; with `exibirMensagem` the
+    // outcome is also shown in a message box. Throws only when the integration log cannot be
+    // written.
+    TMonitoramento obterMonitoramento(const QString &car, const QString &unidade_origem,
+                                      const QString &id_ordem_compra_gado, const QString &idSolicitacao,
+                                      bool exibirMensagem, const QString &prioridade, const QString &observacao,
+                                      const QString &id_propriedade_rural);
 
     // The identifiers that earlier integrations stored for the rancher and the property of a
     // purchase order, else of the property given; nothing is sent and nothing is logged. Both
