@@ -33,7 +33,9 @@
 // or "3" Bloqueado, or 3 "Dados Insuficientes" without a monitoring. --veredito (or POST
 // /controle?veredito=NAME, for the requests made after it) chooses it: liberado, alerta,
 // bloqueado, insuficiente, or variado (the default: by the property's number). GET
-// /resultado/N.pdf is the result document a verdict links to.
+// /resultado/N.pdf is the result document a verdict links to. A query of a number the service
+// does not know finds nothing, unless --adota-solicitacoes is given: then the number is taken as
+// a request made before the service started (as the demo's history has them), made now.
 //
 // The mode (--modo, or POST /controle?modo=NAME at any time) makes it misbehave:
 //   normal          answers properly
@@ -350,7 +352,7 @@ using Responde = std::function<void(const std::string &, httplib::Response &, js
 void serveSolicitacoes(httplib::Server &server, const std::map<std::string, std::string> &recursos, std::mutex &lock,
                        const Comeco &comeco, const Responde &responde,
                        const std::function<bool(const httplib::Request &, httplib::Response &)> &temToken,
-                       int passoMs, std::string &veredito)
+                       int passoMs, bool adota, std::string &veredito)
 {
     struct Estado {
         std::map<long long, Solicitacao> solicitacoes;
@@ -403,6 +405,9 @@ void serveSolicitacoes(httplib::Server &server, const std::map<std::string, std:
         {
             std::lock_guard guard(lock);
             s.veredito = veredito == "variado" ? vereditoDaPropriedade(s.propriedade) : veredito;
+            // Past the numbers taken from earlier requests.
+            while (estado->solicitacoes.count(estado->proxima))
+                ++estado->proxima;
             s.id = estado->proxima++;
             estado->solicitacoes[s.id] = s;
         }
@@ -420,7 +425,19 @@ void serveSolicitacoes(httplib::Server &server, const std::map<std::string, std:
         json lista = json::array();
         {
             std::lock_guard guard(lock);
-            const auto it = estado->solicitacoes.find(numero(req));
+            auto it = estado->solicitacoes.find(numero(req));
+            if (it == estado->solicitacoes.end() && adota && numero(req) > 0) {
+                // A request made before this service started (the demo's history): taken as
+                // made now, for a property known only by the request's number.
+                Solicitacao s;
+                s.id = numero(req);
+                s.propriedade = std::to_string(s.id);
+                s.prioridade = "0";
+                s.criada = std::chrono::steady_clock::now();
+                s.dataSolicitacao = agora();
+                s.veredito = veredito == "variado" ? vereditoDaPropriedade(s.propriedade) : veredito;
+                it = estado->solicitacoes.emplace(s.id, s).first;
+            }
             if (it != estado->solicitacoes.end()) {
                 Solicitacao &s = it->second;
                 // One situation further at every query, and with time.
@@ -505,6 +522,7 @@ int main(int argc, char **argv)
     int atrasoMs = 5000;
     int passoMs = 60000;
     std::string veredito = "variado";
+    bool adota = false;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         const QString &a = args[i];
@@ -533,12 +551,14 @@ int main(int argc, char **argv)
             passoMs = valor().toInt();
         else if (a == QLatin1String("--veredito"))
             veredito = valor().toStdString();
+        else if (a == QLatin1String("--adota-solicitacoes"))
+            adota = true;
         else {
             std::fprintf(stderr,
                          "usage: vorna-monitoring-service --usuario EMAIL --senha PASSWORD --dominio DOMAIN\n"
                          "       (or the password in VORNA_MONITORING_SERVICE_SENHA)\n"
                          "                                [--port-file FILE] [--modo MODE] [--atraso-ms N]\n"
-                         "                                [--passo-ms N] [--veredito VERDICT]\n"
+                         "                                [--passo-ms N] [--veredito VERDICT] [--adota-solicitacoes]\n"
                          "                                [--kit 08_dados_base.sql]\n");
             return a == QLatin1String("--help") ? 0 : 2;
         }
@@ -679,7 +699,7 @@ int main(int argc, char **argv)
         erro(res, 401, "Token inválido ou expirado.");
         return false;
     };
-    serveSolicitacoes(server, recursos, lock, comeco, responde, temToken, passoMs, veredito);
+    serveSolicitacoes(server, recursos, lock, comeco, responde, temToken, passoMs, adota, veredito);
 
     for (const auto &[nome, caminho] : recursos) {
         if (nome == "autenticacao" || nome == "solicitacao" || nome == "solicitacao_consulta"

@@ -363,7 +363,7 @@ TMonitoramento tNicePlanetAPI::obterMonitoramento(const QString &car, const QStr
             resultado.status_solicitacao = QStringLiteral("0");
         resultado.status_solicitacao_descricao = descricaoSituacaoSolicitacao(resultado.status_solicitacao);
 
-        log.jsonEnvio = novaSolicitacao ? log.jsonEnvio : kPrefixoSolicitacao + idSolicitacao;
+        // The entry already holds what was sent: the body, or the number refreshed.
         log.jsonRetorno = retorno;
         log.mensagemRetorno = kSucesso;
         log.situacaoIntegracao = kSituacaoExecutada;
