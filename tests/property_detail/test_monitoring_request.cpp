@@ -265,4 +265,33 @@ TEST_F(MonitoringRequestTest, ARowTheDatabaseRefusesIsShownAndTheListIsReadAgain
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(MonitoringRequestTest, TheNewestRequestOfAPurchaseOrderIsRefreshedLikeOneMadeHere)
+{
+    iniciaServico({});
+    testDb->exec(R"(
+INSERT INTO vorna_pec.ordem_compra_gado (id_ordem_compra_gado, codigo_empresa, id_entidade_proprietario,
+                                         id_propriedade_rural)
+SELECT 9001, 1, id_entidade, id_propriedade_rural FROM vorna_pec.propriedade_rural WHERE id_propriedade_rural = 31;
+INSERT INTO vorna_pec.ordem_compra_monitoramento (id_ordem_compra_monitoramento, id_ordem_compra_gado,
+                                                  id_solicitacao, situacao_solicitacao)
+VALUES (8801, 9001, '6123', 1);
+)");
+    ScriptedDialogs dialogs;
+    dialogs.answerMessage(ui::MsgButton::OK);
+    escolhePecuarista(kPecuarista);
+    naFicha(kPropriedade, [&] {
+        clica();
+        EXPECT_EQ(service->ultimaChamada().rfind("GET\n/api/v1/solicitacao/consulta/6123\n", 0), 0u)
+            << service->ultimaChamada();
+        ASSERT_EQ(dialogs.calls().size(), 1u);
+        EXPECT_EQ(dialogs.calls().at(0).type, ui::MsgType::Warning);
+        // Not confirmed by the service: the request stays as it was.
+        EXPECT_EQ(scalar("SELECT concat_ws('|', id_solicitacao, situacao_solicitacao, coalesce(mensagem, '-'))"
+                         " FROM vorna_pec.ordem_compra_monitoramento WHERE id_ordem_compra_monitoramento = 8801"),
+                  "6123|1|-");
+        form->reject();
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 } // namespace
