@@ -122,9 +122,10 @@ std::string novoToken()
     return token;
 }
 
-const std::set<std::string> kModos = {"normal",  "lento",    "fecha",  "erro401",     "erro500",       "html",
-                                      "json-invalido", "truncado", "enorme", "sem-membros", "tipos-errados",
-                                      "forma-errada"};
+const std::set<std::string> kModos = {"normal", "lento", "fecha", "erro401", "erro500", "html",
+                                      "json-invalido", "truncado", "enorme",
+                                      // Known to the monitoring requests only.
+                                      "sem-membros", "tipos-errados", "forma-errada"};
 
 const char *kJson = "application/json; charset=utf-8";
 
