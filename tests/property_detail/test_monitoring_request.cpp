@@ -166,7 +166,12 @@ TEST_F(MonitoringRequestTest, NewRequestAfterThePriorityDialogIsRefreshedToItsVe
 
         // An answered request is closed: the next click asks for a new one; cancelled, nothing
         // changes.
-        clica([](TF_OrdemCompraDetalhePrioridadeMonitoramento &dialogo) { dialogo.B_Sair->click(); });
+        clica([](TF_OrdemCompraDetalhePrioridadeMonitoramento &dialogo) {
+            // Asked afresh: normal priority and no observation, whatever the last request had.
+            EXPECT_EQ(dialogo.rdgPrioridade->value(), QStringLiteral("0"));
+            EXPECT_TRUE(dialogo.edtObservacao->toPlainText().isEmpty());
+            dialogo.B_Sair->click();
+        });
         EXPECT_EQ(solicitacoes(), 1);
         EXPECT_EQ(form->btnIntegracaoNicePlanet->toolTip(), kSolicitar);
         EXPECT_EQ(dialogs.pending(), 0u);
