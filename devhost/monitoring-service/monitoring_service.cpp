@@ -63,6 +63,7 @@
 
 #include <httplib.h>
 
+#include "cadastro_resources.h"
 #include "standin/ListenOnLoopback.h"
 #include <nlohmann/json.hpp>
 
@@ -693,6 +694,12 @@ int main(int argc, char **argv)
         responde(m, res, json{{"status", "success"}, {"X-Token", token}});
     });
 
+    // Registrations and lookups have their own resources, ahead of the echo below.
+    cadastro::registraRecursos(server, recursos,
+                               {comeco, [&](const httplib::Request &req) {
+                                    std::lock_guard guard(lock);
+                                    return tokens.count(req.get_header_value("X-Token")) > 0;
+                                }});
     auto temToken = [&](const httplib::Request &req, httplib::Response &res) {
         std::lock_guard guard(lock);
         if (tokens.count(req.get_header_value("X-Token")))
