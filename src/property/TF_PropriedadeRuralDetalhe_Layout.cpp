@@ -559,10 +559,8 @@ void TF_PropriedadeRuralDetalhe::criaHistoricoMonitoramento()
     });
     layout->addWidget(cxGridDBBandedTableView1, 1);
 
-    // The monitoring request itself is not part of this build: the button stays, disabled.
     btnIntegracaoNicePlanet = botao(tabHistoricoMonitoramento, "btnIntegracaoNicePlanet",
                                     QStringLiteral("Solicitar Monitoramento"), ui::Glyph::Details);
-    btnIntegracaoNicePlanet->setEnabled(false);
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(btnIntegracaoNicePlanet);
     buttons->addStretch(1);
