@@ -129,7 +129,9 @@ TEST_F(CadastroTest, ACodeThatExistsIsRefusedAndTheFormStaysOpenWithTheTypedValu
         ASSERT_EQ(m_errors.size(), 1);
         EXPECT_TRUE(m_errors[0].startsWith(QStringLiteral("23505"))) << m_errors[0].toStdString();
         EXPECT_TRUE(ficha().isVisible());
-        EXPECT_EQ(lista.Q_Cep->state(), db::DataSetState::Insert);
+        // Back in edit, the new row still pending, to be corrected or given up.
+        EXPECT_EQ(lista.Q_Cep->state(), db::DataSetState::Edit);
+        EXPECT_TRUE(lista.Q_Cep->updatesPending());
         EXPECT_EQ(ficha().DBEdit2->text(), QStringLiteral("OUTRA RUA"));
         // Leaving it: the question, and No discards the new row.
         ficha().B_Sair->click();
@@ -216,7 +218,7 @@ TEST_F(CadastroTest, MunicipalitySearchFillsNumberAndNameAndCancelledChangesNoth
         });
         EXPECT_EQ(campo("CODIGO_CIDADE"), QStringLiteral("4"));
         EXPECT_EQ(campo("CIDADE"), QStringLiteral("CORUMBÁ"));
-        EXPECT_EQ(QApplication::focusWidget(), ficha().DBEdit3);
+        EXPECT_EQ(ficha().focusWidget(), ficha().DBEdit3);
 
         // The button, cancelled.
         whileModal(F_PesquisaGlobal2, [&] { ficha().b_cep->click(); }, [&] { F_PesquisaGlobal2->B_Cancela->click(); });

@@ -268,9 +268,15 @@ TEST_F(CepTest, CadastrarCepOpensTheRegisterWhereAMissingCodeIsAdded)
         ASSERT_TRUE(form->sbCadastroCep->isEnabled());
 
         QPointer<TF_CepCadastro> cadastro;
-        QTimer::singleShot(0, form, [&] {
+        bool aberto = false;
+        // Once the register runs modally (its showing lets pending events run first).
+        QTimer espera;
+        QObject::connect(&espera, &QTimer::timeout, form, [&] {
             cadastro = qobject_cast<TF_CepCadastro *>(QApplication::activeModalWidget());
-            ASSERT_TRUE(cadastro);
+            if (!cadastro)
+                return;
+            espera.stop();
+            aberto = true;
             EXPECT_EQ(cadastro->parentWidget(), form);
             EXPECT_EQ(cadastro->windowTitle(), QStringLiteral("Cep"));
             QApplication::setActiveWindow(cadastro);
@@ -284,11 +290,14 @@ TEST_F(CepTest, CadastrarCepOpensTheRegisterWhereAMissingCodeIsAdded)
             });
             cadastro->B_Sair->click();
         });
+        espera.start(10);
         form->sbCadastroCep->click();
+        ASSERT_TRUE(aberto);
         // Freed once closed.
         EXPECT_TRUE(cadastro.isNull());
 
         // The code is in the local tables now: leaving it completes the address.
+        QApplication::setActiveWindow(form);
         digita(form->DBEdit6, QStringLiteral("79555000"));
         sai(form->DBEdit6);
         EXPECT_EQ(field("Endereço"), QStringLiteral("RUA DOS IPÊS"));
