@@ -13,7 +13,7 @@
 #include <QEvent>
 #include <QVBoxLayout>
 
-TF_CepCadastro::TF_CepCadastro(QWidget *parent) : TF_EntryGrid5(parent)
+TF_CepCadastro::TF_CepCadastro(QWidget *parent) : TF_EntryGrid2(parent)
 {
     setObjectName(QStringLiteral("F_CepCadastro"));
 
@@ -106,7 +106,7 @@ QStringList TF_CepCadastro::SqlExclui()
 
 void TF_CepCadastro::retranslateUi()
 {
-    TF_EntryGrid5::retranslateUi();
+    TF_EntryGrid2::retranslateUi();
     setWindowTitle(tr("Cep"));
     if (DBGrid1) {
         DBGrid1->setColumnTitle(0, tr("Cep"));
@@ -123,7 +123,7 @@ void TF_CepCadastro::Q_CepAfterOpen(db::DataSet &dataSet)
 
 void TF_CepCadastro::FormShow()
 {
-    TF_EntryGrid5::FormShow();
+    TF_EntryGrid2::FormShow();
     Q_Cep->close();
     Q_Cep->open();
 }
@@ -140,12 +140,12 @@ void TF_CepCadastro::B_AlteraClick()
 
 void TF_CepCadastro::B_ExcluiClick()
 {
-    F_CepCadastroDetalhe->ExcluiRegistro(*Q_Cep, true, ui::MsgButton::No);
+    F_CepCadastroDetalhe->ExcluiRegistro(*Q_Cep);
 }
 
 void TF_CepCadastro::B_PrintClick()
 {
-    TF_EntryGrid5::B_PrintClick();
+    TF_EntryGrid2::B_PrintClick();
     TF_Relatorio_Cep relatorio(Q_Cep);
     relatorio.Preview(this);
 }
@@ -157,5 +157,5 @@ bool TF_CepCadastro::eventFilter(QObject *watched, QEvent *event)
             ui::guarded([this] { B_AlteraClick(); });
         return true;
     }
-    return TF_EntryGrid5::eventFilter(watched, event);
+    return TF_EntryGrid2::eventFilter(watched, event);
 }

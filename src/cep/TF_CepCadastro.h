@@ -6,7 +6,7 @@
 // previews the printed list of codes and municipalities.
 //
 // The property record form opens it modally from "Cadastrar Cep" and frees it afterwards.
-#include "forms/TF_EntryGrid5.h"
+#include "forms/TF_EntryGrid2.h"
 
 class TF_CepCadastroDetalhe;
 
@@ -21,7 +21,7 @@ namespace ui {
 class DBGrid;
 }
 
-class TF_CepCadastro : public TF_EntryGrid5 {
+class TF_CepCadastro : public TF_EntryGrid2 {
     Q_OBJECT
 public:
     explicit TF_CepCadastro(QWidget *parent = nullptr);

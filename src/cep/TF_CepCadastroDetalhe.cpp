@@ -45,7 +45,7 @@ QLabel *rotulo(QWidget *parent, const char *name, QWidget *buddy)
 } // namespace
 
 TF_CepCadastroDetalhe::TF_CepCadastroDetalhe(db::DataSource &DS_Cep, QWidget *parent)
-    : TF_DetailGrid5(parent), m_cep(DS_Cep)
+    : TF_DetailGrid2(parent), m_cep(DS_Cep)
 {
     setObjectName(QStringLiteral("F_CepCadastroDetalhe"));
 
@@ -111,7 +111,7 @@ TF_CepCadastroDetalhe::~TF_CepCadastroDetalhe() = default;
 
 void TF_CepCadastroDetalhe::retranslateUi()
 {
-    TF_DetailGrid5::retranslateUi();
+    TF_DetailGrid2::retranslateUi();
     setWindowTitle(tr("Detalhes Cep"));
     Label1->setText(tr("Cep"));
     Label2->setText(tr("Logradouro"));
@@ -130,7 +130,7 @@ db::Query &TF_CepCadastroDetalhe::registro() const
 void TF_CepCadastroDetalhe::FormShow(QObject *sender)
 {
     FirstTabField = DBEdit1;
-    TF_DetailGrid5::FormShow(sender);
+    TF_DetailGrid2::FormShow(sender);
 }
 
 void TF_CepCadastroDetalhe::b_cepClick()
@@ -171,5 +171,5 @@ bool TF_CepCadastroDetalhe::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    return TF_DetailGrid5::eventFilter(watched, event);
+    return TF_DetailGrid2::eventFilter(watched, event);
 }

@@ -3,7 +3,7 @@
 // row of the register's list (VORNA_FIN.CEP with the name of its municipality): the code,
 // the street and the municipality's number, looked up by name when the number is left and
 // searched with F3 or the button beside it.
-#include "forms/TF_DetailGrid5.h"
+#include "forms/TF_DetailGrid2.h"
 
 class QKeyEvent;
 class QLabel;
@@ -19,7 +19,7 @@ class DBEdit;
 class DBText;
 } // namespace ui
 
-class TF_CepCadastroDetalhe : public TF_DetailGrid5 {
+class TF_CepCadastroDetalhe : public TF_DetailGrid2 {
     Q_OBJECT
 public:
     // The controls are bound to `DS_Cep`, the list's data source.

@@ -12,6 +12,7 @@
 #include "ui/data/DBText.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -85,12 +86,32 @@ TEST_F(CadastroTest, ChangingTheCodeRewritesThatRowInsteadOfAddingOne)
     posiciona(kCampoGrande);
     naFicha(lista.B_Altera, [&] {
         digita(ficha().DBEdit1, QStringLiteral("79002999"));
+        // Saved with the cursor still in the municipality: its name is looked up first.
+        digita(ficha().DBEdit3, QStringLiteral("3"));
         ficha().B_Grava->click();
     });
     EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join('\n').toStdString();
     EXPECT_EQ(linha("79002-111"), "");
-    EXPECT_EQ(linha("79002-999"), original);
+    EXPECT_EQ(linha("79002-999"), "RUA CEARÁ|3|VILA ROSA");
     EXPECT_EQ(contagem(), antes);
+    posiciona(QStringLiteral("79002-999"));
+    EXPECT_EQ(campo("CIDADE"), QStringLiteral("TRÊS LAGOAS"));
+}
+
+TEST_F(CadastroTest, TitleClickOrdersByThatColumnAndTheNextClickReverses)
+{
+    TF_CepCadastro &lista = abre();
+    const std::string primeiro = scalar("SELECT min(cep) FROM vorna_fin.cep");
+    const std::string ultimo = scalar("SELECT max(cep) FROM vorna_fin.cep");
+    QHeaderView *titulos = lista.DBGrid1->horizontalHeader();
+    const QPoint noCep(titulos->sectionViewportPosition(0) + titulos->sectionSize(0) / 2, titulos->height() / 2);
+    for (const std::string &esperado : {primeiro, ultimo, primeiro}) {
+        QTest::mouseClick(titulos->viewport(), Qt::LeftButton, {}, noCep);
+        lista.Q_Cep->first();
+        EXPECT_EQ(campo("CEP").toStdString(), esperado);
+    }
+    EXPECT_EQ(std::to_string(lista.Q_Cep->recordCount()), contagem());
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join('\n').toStdString();
 }
 
 TEST_F(CadastroTest, DeletingAsksFirstAndOnlyYesDeletes)
