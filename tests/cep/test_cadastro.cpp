@@ -136,32 +136,42 @@ TEST_F(CadastroTest, DeletingAsksFirstAndOnlyYesDeletes)
     EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join('\n').toStdString();
 }
 
-TEST_F(CadastroTest, ACodeThatExistsIsRefusedAndTheFormStaysOpenWithTheTypedValues)
+// A code the server refuses (one that exists, none at all): the error reaches the error
+// form, the record form stays open with what was typed, and giving up writes nothing.
+TEST_F(CadastroTest, ACodeTheServerRefusesKeepsTheFormOpenWithTheTypedValues)
 {
-    ScriptedDialogs dialogs;
-    dialogs.answerMessage(ui::MsgButton::No, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+    const struct {
+        const char *codigo;
+        const char *sqlState;
+    } casos[] = {{"79002111", "23505"}, {"", "23502"}};
     TF_CepCadastro &lista = abre();
     const std::string antes = contagem();
     const std::string original = linha("79002-111");
-    naFicha(lista.B_Novo, [&] {
-        digita(ficha().DBEdit1, QStringLiteral("79002111"));
-        digita(ficha().DBEdit2, QStringLiteral("OUTRA RUA"));
-        ficha().B_Grava->click();
-        ASSERT_EQ(m_errors.size(), 1);
-        EXPECT_TRUE(m_errors[0].startsWith(QStringLiteral("23505"))) << m_errors[0].toStdString();
-        EXPECT_TRUE(ficha().isVisible());
-        // Back in edit, the new row still pending, to be corrected or given up.
-        EXPECT_EQ(lista.Q_Cep->state(), db::DataSetState::Edit);
-        EXPECT_TRUE(lista.Q_Cep->updatesPending());
-        EXPECT_EQ(ficha().DBEdit2->text(), QStringLiteral("OUTRA RUA"));
-        // Leaving it: the question, and No discards the new row.
-        ficha().B_Sair->click();
-    });
-    EXPECT_EQ(dialogs.pending(), 0u);
-    EXPECT_EQ(linha("79002-111"), original);
-    EXPECT_EQ(contagem(), antes);
-    EXPECT_FALSE(lista.Q_Cep->updatesPending());
-    EXPECT_EQ(std::to_string(lista.Q_Cep->recordCount()), antes);
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.codigo);
+        m_errors.clear();
+        ScriptedDialogs dialogs;
+        dialogs.answerMessage(ui::MsgButton::No, QStringLiteral("Dados alterados. Deseja gravar o registro?"));
+        naFicha(lista.B_Novo, [&] {
+            digita(ficha().DBEdit1, QString::fromUtf8(caso.codigo));
+            digita(ficha().DBEdit2, QStringLiteral("OUTRA RUA"));
+            ficha().B_Grava->click();
+            ASSERT_EQ(m_errors.size(), 1);
+            EXPECT_TRUE(m_errors[0].startsWith(QString::fromUtf8(caso.sqlState))) << m_errors[0].toStdString();
+            EXPECT_TRUE(ficha().isVisible());
+            // Back in edit, the new row still pending, to be corrected or given up.
+            EXPECT_EQ(lista.Q_Cep->state(), db::DataSetState::Edit);
+            EXPECT_TRUE(lista.Q_Cep->updatesPending());
+            EXPECT_EQ(ficha().DBEdit2->text(), QStringLiteral("OUTRA RUA"));
+            // Leaving it: the question, and No discards the new row.
+            ficha().B_Sair->click();
+        });
+        EXPECT_EQ(dialogs.pending(), 0u);
+        EXPECT_EQ(linha("79002-111"), original);
+        EXPECT_EQ(contagem(), antes);
+        EXPECT_FALSE(lista.Q_Cep->updatesPending());
+        EXPECT_EQ(std::to_string(lista.Q_Cep->recordCount()), antes);
+    }
 }
 
 TEST_F(CadastroTest, LeavingWithChangesAsksWhetherToSave)
@@ -321,6 +331,15 @@ TEST_F(CadastroTest, PrintedListHasOneLinePerRowInTheListsOrder)
     lista.B_Print->click();
     EXPECT_EQ(titulo, QStringLiteral("Visualização"));
     EXPECT_TRUE(texto.contains(naLista.first())) << texto.toStdString();
+
+    // A filtered list prints only its rows.
+    lista.AplicaFiltro(QStringLiteral("\"CIDADE\" = 'DOURADOS'"));
+    QStringList filtrada;
+    for (lista.Q_Cep->first(); !lista.Q_Cep->eof(); lista.Q_Cep->next())
+        filtrada << campo("CEP");
+    EXPECT_EQ(std::to_string(filtrada.size()), scalar("SELECT count(*) FROM vorna_fin.cep WHERE codigo_cidade = 2"));
+    TF_Relatorio_Cep filtrado(lista.Q_Cep);
+    EXPECT_EQ(codigosImpressos(filtrado), filtrada);
     EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join('\n').toStdString();
 }
 
