@@ -61,7 +61,9 @@ TEST_F(CadastroTest, NewCodeTypedInTheRecordFormIsWrittenWithoutDistrict)
     naFicha(lista.B_Novo, [&] {
         EXPECT_EQ(ficha().windowTitle(), QStringLiteral("Detalhes Cep"));
         EXPECT_EQ(QApplication::focusWidget(), ficha().DBEdit1);
-        digita(ficha().DBEdit1, QStringLiteral("79123456"));
+        // Typed straight away, over the empty mask.
+        QTest::keyClicks(ficha().DBEdit1, QStringLiteral("79123456"));
+        EXPECT_EQ(ficha().DBEdit1->text(), QStringLiteral("79123-456"));
         digita(ficha().DBEdit2, QStringLiteral("RUA DAS PALMEIRAS"));
         digita(ficha().DBEdit3, QStringLiteral("2"));
         sai(ficha().DBEdit3);
