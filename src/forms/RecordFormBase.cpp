@@ -328,21 +328,26 @@ void RecordFormBase::FormActivate()
     SaveObjectsNow = false;
 }
 
-bool RecordFormBase::textoPendente() const
-{
-    const auto *edit = qobject_cast<const ui::DBEdit *>(focusWidget());
-    return edit && edit->dataModified();
-}
-
 bool RecordFormBase::FormClose()
 {
     if (!MainTable || NO_Update)
         return true;
-    if (m_executaOnExitAoFechar && MainTable->isEditing())
-        ExecutaOnExit();
+    bool recusado = false;
+    if (MainTable->isEditing()) {
+        if (m_executaOnExitAoFechar) {
+            ExecutaOnExit();
+        } else {
+            // What is typed but not yet in its field counts, without the exit handler: a
+            // value its field refuses is a change all the same, for the question to settle.
+            try {
+                MainTable->updateRecord();
+            } catch (...) {
+                recusado = true;
+            }
+        }
+    }
     if (MainTable->cachedUpdates()
-        && (MainTable->updatesPending() || host::RegistroAlterado(MainTable)
-            || (!m_executaOnExitAoFechar && MainTable->isEditing() && textoPendente()))) {
+        && (recusado || MainTable->updatesPending() || host::RegistroAlterado(MainTable))) {
         switch (ui::Dialogs::current().messageDlg(perguntaGravar(), ui::MsgType::Confirmation,
                                                   ui::MsgButton::Yes | ui::MsgButton::No | ui::MsgButton::Cancel)) {
         case ui::MsgButton::Yes:

@@ -133,8 +133,8 @@ protected:
     // The save question's text.
     virtual QString perguntaGravar() const = 0;
     // Whether closing first runs the focused data edit's exit handler (ExecutaOnExit) before
-    // looking for changes. Without it, text typed into the focused data edit and not yet
-    // written counts as a change all the same.
+    // looking for changes. Without it, the text typed into the controls is written into the
+    // fields (no exit handler runs) and counts as a change, also when its field refuses it.
     bool m_executaOnExitAoFechar = true;
 
     // Deletes MainTable's current row in one unit of work; on failure the deleted row comes
@@ -167,8 +167,6 @@ private:
     db::Query &tabela() const;
     void LePermissoes();
     void ShowModal();
-    // Whether the focused control is a data edit holding text not yet written to its field.
-    bool textoPendente() const;
     // The PopupMenu2 item a key runs with the focus on `target`; nullptr when none.
     QAction *popupMenu2ActionFor(QWidget *target, const QKeyEvent *event) const;
 

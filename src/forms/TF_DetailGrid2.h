@@ -11,8 +11,8 @@
 //    (ExecutaOnExit);
 //  - ExcluiRegistro always asks "Deseja excluir registro?" first;
 //  - ConsultaRegistro leaves "&Grava" and "&Novo" enabled afterwards, whatever they were;
-//  - closing does not run the focused edit's exit handler before the save question (text
-//    typed into it and not yet written counts as a change all the same);
+//  - closing does not run the focused edit's exit handler before the save question (the
+//    text typed into it and not yet written counts as a change all the same);
 //  - its messages are Portuguese in every language; the form's captions follow the session's
 //    language;
 //  - the border is sizeable, and there is no title click of its own.

@@ -57,7 +57,9 @@ void TF_EntryGrid2::FormShow()
 {
     if (!MainTableFiltro)
         MainTableFiltro = MainTable;
-    SQL_INICIAL_Filtro = MainTableFiltro->sqlText();
+    // Shown again with a filter on, the list keeps the statement the filter started from.
+    if (SQL_INICIAL_Filtro.isEmpty() || MainTableFiltro->sqlText() != m_sqlAplicado)
+        SQL_INICIAL_Filtro = MainTableFiltro->sqlText();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     LePermissoes();
     B_Novo->setEnabled(!NO_Insert);
@@ -67,6 +69,8 @@ void TF_EntryGrid2::FormShow()
     Novo1->setEnabled(enabled(B_Novo));
     Altera1->setEnabled(enabled(B_Altera));
     Exclui1->setEnabled(enabled(B_Exclui));
+    // "&Imprime" is the register's to enable; its menu item follows.
+    Imprime1->setEnabled(enabled(B_Print));
     MainTable->open();
 }
 
@@ -138,6 +142,7 @@ void TF_EntryGrid2::filtra(bool oculto, const QString &condicao)
     filtrada.setSql(QStringList{comando});
     filtro::aplicaPorNome(filtrada, parametros);
     parametros.clear();
+    m_sqlAplicado = filtrada.sqlText();
     filtrada.open();
 }
 
@@ -169,7 +174,9 @@ QString ordenaAlternando(const QString &statement, const QString &fieldName)
         ? QStringLiteral(" DESC /* ORDER DESC */")
         : ascendente;
     const qsizetype a = statement.indexOf(marcador);
-    QString texto = a >= 0 ? statement.left(a) : QStringLiteral("SELECT * FROM (") + statement + QStringLiteral(") X");
+    // The closing parenthesis on a line of its own, whatever the statement's last line holds.
+    const QString fim = statement.endsWith(QLatin1Char('\n')) ? QString() : QStringLiteral("\n");
+    QString texto = a >= 0 ? statement.left(a) : QStringLiteral("SELECT * FROM (") + statement + fim + QStringLiteral(") X");
     if (!texto.endsWith(QLatin1Char('\n')))
         texto += QLatin1Char('\n');
     return texto + marcador + QLatin1Char('\n') + QStringLiteral("ORDER BY ") + campo + direcao;
@@ -186,8 +193,10 @@ void TF_EntryGrid2::OnCliqueTitulo(ui::DBGrid &grid, const ui::GridColumn &colum
     // The list form the query belongs to remembers the column for its next filter.
     for (QObject *dono = query->parent(); dono; dono = dono->parent()) {
         if (auto *lista = qobject_cast<TF_EntryGrid2 *>(dono)) {
-            if (lista->MainTableFiltro == query)
+            if (lista->MainTableFiltro == query) {
                 lista->ULTIMO_ORDER_BY_Filtro = ui::quotedIdentifier(column.fieldName);
+                lista->m_sqlAplicado = query->sqlText();
+            }
             break;
         }
     }

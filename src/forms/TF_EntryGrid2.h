@@ -86,8 +86,10 @@ public:
     // listing of the views otherwise; titled "Listagem " + the caption.
     void B_PrintClick() override;
 
-    // Runs at every showing: reads the restrictions, sets the buttons and opens MainTable. A
-    // register that extends it calls this first.
+    // Runs at every showing: takes SQL_INICIAL_Filtro from the filtered query (unless the
+    // query still holds what this form's filter or title click gave it), reads the
+    // restrictions, sets the buttons and opens MainTable. A register that extends it calls
+    // this first.
     void FormShow() override;
 
 protected:
@@ -99,6 +101,10 @@ private:
     // The filter dialog's exchange, shown or hidden (then with `condicao` as the extra
     // condition).
     void filtra(bool oculto, const QString &condicao);
+
+    // The statement the last filter or title click gave the filtered query: a showing that
+    // finds it there keeps SQL_INICIAL_Filtro, so that a filter can still be taken off.
+    QString m_sqlAplicado;
 };
 
 // The older list's re-ordering of a statement's text by a field: see OnCliqueTitulo.
