@@ -7,6 +7,7 @@
 #include "db/Query.h"
 #include "db/UpdateSql.h"
 #include "ui/ActionGuard.h"
+#include "ui/ToolBarStyle.h"
 #include "ui/data/DBGrid.h"
 
 #include <QEvent>
