@@ -155,6 +155,8 @@ public:
     // Postal code.
     void DBEdit6Exit(QObject *sender);
     void SpeedButton8Click();
+    // "Cadastrar Cep": the postal-code register, shown modally, freed afterwards.
+    void sbCadastroCepClick();
     void DBRadioGroup20Click();
 
     // Documents.
