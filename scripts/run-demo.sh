@@ -58,10 +58,12 @@ psql "$(pg_cluster_conninfo vorna_demo)" -q -v ON_ERROR_STOP=1 \
 
 # The monitoring service: its password exists only for this run, in the stand-in's environment
 # and in the demo's integration row, which is pointed at the stand-in.
+# The open requests of the demo's history are taken by the stand-in when first queried.
 monitoring_port_file="$PG_CLUSTER_DIR/monitoring-service.port"
 monitoring_senha=$(random_text 12)
 VORNA_MONITORING_SERVICE_SENHA=$monitoring_senha \
   "$build/devhost/monitoring-service/vorna-monitoring-service" --usuario frigorifico --dominio vorna \
+  --adota-solicitacoes \
   --port-file "$monitoring_port_file" >/dev/null &
 monitoring_pid=$!
 for _ in $(seq 100); do

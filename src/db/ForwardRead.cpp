@@ -88,4 +88,14 @@ QVariant ForwardRead::value(int fieldIndex) const
     return m_dataSet.cellValue(m_inPlace ? m_row : m_dataSet.currentRow(), fieldIndex);
 }
 
+qint64 ForwardRead::knownCount() const
+{
+    if (!m_dataSet.allFetched())
+        return 0;
+    if (m_inPlace)
+        return m_dataSet.fetchedCount();
+    // The records passed and released, and those held.
+    return qint64(m_dataSet.recNo()) - 1 - m_dataSet.currentRow() + m_dataSet.fetchedCount();
+}
+
 } // namespace db

@@ -34,6 +34,8 @@ public:
     bool next();
     // The value of a field (by index) of the record reached.
     QVariant value(int fieldIndex) const;
+    // How many records the reading goes through, once the dataset knows it; 0 before.
+    qint64 knownCount() const;
 
 private:
     DataSet &m_dataSet;

@@ -27,25 +27,6 @@
 
 namespace {
 
-QAction *menuItem(QWidget *form, const char *name, const QKeySequence &shortcut)
-{
-    auto *action = new QAction(form);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setShortcut(shortcut);
-    action->setShortcutContext(Qt::WindowShortcut);
-    // The short cut works whether or not the menu is open.
-    form->addAction(action);
-    return action;
-}
-
-QAction *menuSeparator(QWidget *form, const char *name)
-{
-    auto *action = new QAction(form);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setSeparator(true);
-    return action;
-}
-
 // The query behind a grid; the statement-based re-ordering needs one.
 db::Query &queryOf(ui::DBGrid &grid)
 {
@@ -58,70 +39,21 @@ db::Query &queryOf(ui::DBGrid &grid)
 } // namespace
 
 TF_EntryGrid5::TF_EntryGrid5(QWidget *parent)
-    : QDialog(parent)
-    , Template_Panel1(new QFrame(this))
-    , Panel_ToolBar(new ui::ToolBarPanel(Template_Panel1))
-    , Panel_TopToolBar(Panel_ToolBar->topStrip())
-    , Bevel_Panel(Panel_ToolBar->bevel())
-    , ToolBar1(Panel_ToolBar->toolBar())
-    , Template_Separator1(ToolBar1->addSeparator(QStringLiteral("Template_Separator1"), 5))
-    , B_Novo(ToolBar1->addButton(QStringLiteral("B_Novo"), QStringLiteral("&Novo"),
-                                 QStringLiteral("Cria um novo registro"), ui::Glyph::New))
-    , B_Altera(ToolBar1->addButton(QStringLiteral("B_Altera"), QStringLiteral("&Altera"),
-                                   QStringLiteral("Altera o registro corrente"), ui::Glyph::Edit))
-    , B_Exclui(ToolBar1->addButton(QStringLiteral("B_Exclui"), QStringLiteral("&Exclui"),
-                                   QStringLiteral("Exclui o registro corrente"), ui::Glyph::Delete))
-    , Template_Separator2(ToolBar1->addDivider(QStringLiteral("Template_Separator2")))
-    , B_Localiza(ToolBar1->addButton(QStringLiteral("B_Localiza"), QStringLiteral("&Localiza"),
-                                     QStringLiteral("Localiza um registro"), ui::Glyph::Find))
-    , B_Pesquisa_Principal(ToolBar1->addButton(QStringLiteral("B_Pesquisa_Principal"), QStringLiteral("&Pesquisa"),
-                                               QStringLiteral("Localiza um registro"), ui::Glyph::Search))
-    , B_Filtro(ToolBar1->addButton(QStringLiteral("B_Filtro"), QStringLiteral("&Filtro"),
-                                   QStringLiteral("Filtra os dados"), ui::Glyph::Filter))
-    , B_Print(ToolBar1->addButton(QStringLiteral("B_Print"), QStringLiteral("&Imprime"),
-                                  QStringLiteral("Imprime relatório de conferência"), ui::Glyph::Print))
-    , Template_Separator3(ToolBar1->addDivider(QStringLiteral("Template_Separator3")))
-    , B_Sair(ToolBar1->addButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a janela"),
-                                 ui::Glyph::Exit))
+    : forms::ListFormBase(parent)
+    , B_Localiza(ToolBar1->insertButton(B_Filtro, QStringLiteral("B_Localiza"), QStringLiteral("&Localiza"),
+                                        QStringLiteral("Localiza um registro"), ui::Glyph::Find))
+    , B_Pesquisa_Principal(ToolBar1->insertButton(B_Filtro, QStringLiteral("B_Pesquisa_Principal"),
+                                                  QStringLiteral("&Pesquisa"), QStringLiteral("Localiza um registro"),
+                                                  ui::Glyph::Search))
     , StatusBar1(new QStatusBar(this))
-    , PopupMenu1(new QMenu(this))
-    , Novo1(menuItem(this, "Novo1", QKeySequence(Qt::Key_Insert)))
-    , Altera1(menuItem(this, "Altera1", QKeySequence(Qt::ALT | Qt::Key_Return)))
-    , Exclui1(menuItem(this, "Exclui1", QKeySequence(Qt::CTRL | Qt::Key_Delete)))
-    , N1(menuSeparator(this, "N1"))
-    , Filtro1(menuItem(this, "Filtro1", QKeySequence(Qt::CTRL | Qt::Key_F)))
-    , Imprime1(menuItem(this, "Imprime1", QKeySequence(Qt::CTRL | Qt::Key_P)))
-    , N2(menuSeparator(this, "N2"))
-    , Sair1(menuItem(this, "Sair1", QKeySequence(Qt::ALT | Qt::Key_F4)))
-    , MainTable(new db::Query(this))
-    , DS_MainTable(new db::DataSource(MainTable, this))
-    , UPD_MainTable(new db::UpdateSql(this))
     , Q_Criterio_Filtro2(new db::MemTable(this))
     , Upd_Criterio(new db::UpdateSql(this))
-    , m_clientArea(new QWidget(this))
 {
     setObjectName(QStringLiteral("F_EntryGrid5"));
     setWindowTitle(QStringLiteral("EntryGrid5"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
-    setSizeGripEnabled(true);
-
-    Template_Panel1->setObjectName(QStringLiteral("Template_Panel1"));
-    Template_Panel1->setFrameShape(QFrame::NoFrame);
-    Template_Panel1->setFixedHeight(41);
-    auto *panelLayout = new QVBoxLayout(Template_Panel1);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
-    panelLayout->setSpacing(0);
-    panelLayout->addWidget(Panel_ToolBar);
-    panelLayout->addStretch(1);
+    B_Sair->setToolTip(QStringLiteral("Fechar a janela"));
     B_Pesquisa_Principal->setVisible(false);
 
-    m_clientArea->setObjectName(QStringLiteral("ClientArea"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(Template_Panel1);
-    layout->addWidget(m_clientArea, 1);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     // On the pressed filter button's ground.
@@ -130,22 +62,13 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget *parent)
     StatusBar1->setPalette(status);
     StatusBar1->setAutoFillBackground(true);
     StatusBar1->hide();
-    layout->addWidget(StatusBar1);
+    layout()->addWidget(StatusBar1);
     // Pressed while a filter is on.
     B_Filtro->setCheckable(true);
 
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->addActions({Novo1, Altera1, Exclui1, N1, Filtro1, Imprime1, N2, Sair1});
-
-    MainTable->setObjectName(QStringLiteral("MainTable"));
-    MainTable->setDatabaseName(QStringLiteral("Data_Base"));
-    MainTable->setCachedUpdates(true);
-    MainTable->setUpdateObject(UPD_MainTable);
     MainTable->afterOpen = [this](db::DataSet &d) { MainTableAfterOpen(d); };
     MainTable->afterPost = [this](db::DataSet &d) { MainTableAfterPost(d); };
     MainTable->afterDelete = [this](db::DataSet &d) { MainTableAfterDelete(d); };
-    DS_MainTable->setObjectName(QStringLiteral("DS_MainTable"));
-    UPD_MainTable->setObjectName(QStringLiteral("UPD_MainTable"));
 
     Q_Criterio_Filtro2->setObjectName(QStringLiteral("Q_Criterio_Filtro2"));
     Q_Criterio_Filtro2->addField(QStringLiteral("conector"), db::FieldType::String, 2);
@@ -158,21 +81,10 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget *parent)
     Upd_Criterio->insertSql().add(QStringLiteral("/* inserido para permitir inserir */"));
     Upd_Criterio->deleteSql().add(QStringLiteral("/* inserido para permitir excluir */"));
 
-    ui::connectGuarded(B_Novo, &QAbstractButton::clicked, this, [this] { B_NovoClick(); });
-    ui::connectGuarded(B_Altera, &QAbstractButton::clicked, this, [this] { B_AlteraClick(); });
-    ui::connectGuarded(B_Exclui, &QAbstractButton::clicked, this, [this] { B_ExcluiClick(); });
     ui::connectGuarded(B_Localiza, &QAbstractButton::clicked, this, [this] { B_LocalizaClick(); });
     // A click toggles the button; it shows whether a filter is on, not the click.
     connect(B_Filtro, &QAbstractButton::clicked, this, [this] { mostraFiltro(); });
     ui::connectGuarded(B_Filtro, &QAbstractButton::clicked, this, [this] { B_FiltroClick(); });
-    ui::connectGuarded(B_Print, &QAbstractButton::clicked, this, [this] { B_PrintClick(); });
-    ui::connectGuarded(B_Sair, &QAbstractButton::clicked, this, [this] { B_SairClick(); });
-    ui::connectGuarded(Novo1, &QAction::triggered, this, &TF_EntryGrid5::Novo1Click);
-    ui::connectGuarded(Altera1, &QAction::triggered, this, &TF_EntryGrid5::Altera1Click);
-    ui::connectGuarded(Exclui1, &QAction::triggered, this, &TF_EntryGrid5::Exclui1Click);
-    ui::connectGuarded(Filtro1, &QAction::triggered, this, &TF_EntryGrid5::Filtro1Click);
-    ui::connectGuarded(Imprime1, &QAction::triggered, this, &TF_EntryGrid5::Imprime1Click);
-    ui::connectGuarded(Sair1, &QAction::triggered, this, &TF_EntryGrid5::Sair1Click);
 
     retranslateUi();
 }
@@ -205,22 +117,13 @@ void TF_EntryGrid5::retranslateUi()
     mostraFiltro();
 }
 
-TF_EntryGrid5::ListagemPreview &TF_EntryGrid5::Listagem()
-{
-    static ListagemPreview preview;
-    return preview;
-}
-
 // Showing and closing -----------------------------------------------------------------
 
 void TF_EntryGrid5::FormShow()
 {
     Q_Criterio_Filtro2->open();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const forms::Permissoes permissoes = forms::LePermissoes(this);
-    NO_Insert = permissoes.NO_Insert;
-    NO_Update = permissoes.NO_Update;
-    NO_Delete = permissoes.NO_Delete;
+    LePermissoes();
     MainTable->open();
     Ativa_Desativa_Botoes();
     // The list may have stayed open with its filter, whose criteria are forgotten now.
@@ -230,58 +133,6 @@ void TF_EntryGrid5::FormShow()
 void TF_EntryGrid5::FormClose()
 {
     Q_Criterio_Filtro2->close();
-}
-
-void TF_EntryGrid5::FormDestroy()
-{
-    MainTable->close();
-}
-
-void TF_EntryGrid5::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) {
-        if (!m_centred) {
-            m_centred = true;
-            ui::placeWindow(this, ui::WindowPlacement::Centred, ui::WindowSize::Sizeable);
-        }
-        ui::guarded([this] { FormShow(); });
-    }
-}
-
-void TF_EntryGrid5::closeEvent(QCloseEvent *event)
-{
-    ui::guarded([this] { FormClose(); });
-    QDialog::closeEvent(event);
-}
-
-void TF_EntryGrid5::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::LanguageChange)
-        retranslateUi();
-    QDialog::changeEvent(event);
-}
-
-void TF_EntryGrid5::contextMenuEvent(QContextMenuEvent *event)
-{
-    PopupMenu1->exec(event->globalPos());
-}
-
-// Keys --------------------------------------------------------------------------------
-
-void TF_EntryGrid5::keyPressEvent(QKeyEvent *event)
-{
-    if (ui::isEnterKey(event)) {
-        ui::guarded([this] { FormKeyPress(); });
-        event->accept();
-        return;
-    }
-    // Esc means nothing on the list (Alt+F4 closes it): the dialog's own Esc is not used.
-    if (event->key() == Qt::Key_Escape) {
-        event->ignore();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void TF_EntryGrid5::FormKeyPress()
@@ -335,41 +186,6 @@ void TF_EntryGrid5::B_LocalizaClick()
 {
     if (QWidget *focused = focusWidget())
         focused->clearFocus();
-}
-
-void TF_EntryGrid5::B_SairClick()
-{
-    close();
-}
-
-void TF_EntryGrid5::Novo1Click()
-{
-    B_Novo->click();
-}
-
-void TF_EntryGrid5::Altera1Click()
-{
-    B_Altera->click();
-}
-
-void TF_EntryGrid5::Exclui1Click()
-{
-    B_Exclui->click();
-}
-
-void TF_EntryGrid5::Filtro1Click()
-{
-    B_Filtro->click();
-}
-
-void TF_EntryGrid5::Imprime1Click()
-{
-    B_Print->click();
-}
-
-void TF_EntryGrid5::Sair1Click()
-{
-    B_Sair->click();
 }
 
 // Filter ------------------------------------------------------------------------------
@@ -469,17 +285,8 @@ void TF_EntryGrid5::mostraFiltro()
 
 void TF_EntryGrid5::B_PrintClick()
 {
-    ui::DBGrid *grid = nullptr;
     GridKind kind = GridKind::Plain;
-    if (Grid) {
-        grid = Grid;
-    } else if (cxGridTV) {
-        grid = cxGridTV;
-        kind = GridKind::TableView;
-    } else if (cxGridBandTV) {
-        grid = cxGridBandTV;
-        kind = GridKind::BandedView;
-    }
+    ui::DBGrid *grid = gradeDaListagem(kind);
     if (!grid)
         return;
     if (const ListagemPreview &preview = Listagem())

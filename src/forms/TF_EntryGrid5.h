@@ -29,79 +29,40 @@
 // title. Every handler runs under the action guard. A register that needs MainTable's
 // after-open, after-post or after-delete event too keeps the base's handler and calls it
 // from its own.
-#include <QDialog>
+#include "forms/ListFormBase.h"
+
 #include <QString>
+#include <QStringList>
 
-#include <functional>
-
-class QAction;
-class QFrame;
-class QMenu;
 class QStatusBar;
 class TF_FiltroGlobal2;
 
 namespace db {
 class DataSet;
-class DataSource;
 class MemTable;
-class Query;
 class UpdateSql;
 } // namespace db
 
 namespace ui {
-class BevelLine;
 class DBGrid;
 struct GridColumn;
-class ToolBarButton;
-class ToolBarPanel;
-class ToolBarRow;
-class ToolBarSeparator;
 } // namespace ui
 
-class TF_EntryGrid5 : public QDialog {
+class TF_EntryGrid5 : public forms::ListFormBase {
     Q_OBJECT
 public:
     explicit TF_EntryGrid5(QWidget *parent = nullptr);
     ~TF_EntryGrid5() override;
 
-    // Where the register puts its own controls (it sets the layout).
-    QWidget *clientArea() const { return m_clientArea; }
-
-    QFrame *Template_Panel1;
-    ui::ToolBarPanel *Panel_ToolBar;
-    QFrame *Panel_TopToolBar;
-    ui::BevelLine *Bevel_Panel;
-    ui::ToolBarRow *ToolBar1;
-    ui::ToolBarSeparator *Template_Separator1;
-    ui::ToolBarButton *B_Novo;
-    ui::ToolBarButton *B_Altera;
-    ui::ToolBarButton *B_Exclui;
-    ui::ToolBarSeparator *Template_Separator2;
+    // The tool bar of the base (ListFormBase.h) with, between its first divider and
+    // "&Filtro":
     ui::ToolBarButton *B_Localiza;
     ui::ToolBarButton *B_Pesquisa_Principal;  // hidden
-    ui::ToolBarButton *B_Filtro;
-    ui::ToolBarButton *B_Print;
-    ui::ToolBarSeparator *Template_Separator3;
-    ui::ToolBarButton *B_Sair;
 
     // The status of the list under the client area: shown while a filter narrows the list,
     // saying so (and by which criteria, when the list remembers them).
     QStatusBar *StatusBar1;
 
-    QMenu *PopupMenu1;
-    QAction *Novo1;     // Ins
-    QAction *Altera1;   // Alt+Enter
-    QAction *Exclui1;   // Ctrl+Del
-    QAction *N1;
-    QAction *Filtro1;   // Ctrl+F
-    QAction *Imprime1;  // Ctrl+P
-    QAction *N2;
-    QAction *Sair1;     // Alt+F4
-
-    // On "Data_Base", cached updates through UPD_MainTable.
-    db::Query *MainTable;
-    db::DataSource *DS_MainTable;
-    db::UpdateSql *UPD_MainTable;
     // The criteria of the last accepted filter, for the next one; empty at every showing.
     // In memory only: conector (2), campo (30), operador (15), valor1 (40), valor2 (40).
     db::MemTable *Q_Criterio_Filtro2;
@@ -109,34 +70,19 @@ public:
     // database.
     db::UpdateSql *Upd_Criterio;
 
-    // The register's grid, set by the register: a plain grid, a table view or a banded
-    // view (a ui::DBGrid with bands). B_Print lists the first one set.
-    ui::DBGrid *Grid = nullptr;
-    ui::DBGrid *cxGridTV = nullptr;
-    ui::DBGrid *cxGridBandTV = nullptr;
-
     // B_Novo follows NO_Insert; a shown B_Altera, B_Exclui (and NO_Delete), B_Print follow
     // whether MainTable has rows; hidden buttons keep their state; the menu items follow
     // their buttons.
     void Ativa_Desativa_Botoes();
 
-    // Handlers. The new / alter / delete ones are empty here: a register overrides them.
-    virtual void B_NovoClick() {}
-    virtual void B_AlteraClick() {}
-    virtual void B_ExcluiClick() {}
+    // Handlers; the new / alter / delete ones are the base's (empty: a register overrides
+    // them).
     // Takes the focus off the current control; a register may search instead.
     virtual void B_LocalizaClick();
     // The exchange with the filter dialog, which narrows MainTable.
-    virtual void B_FiltroClick();
-    // The printable listing of the register's grid, titled IDS_0 + the caption.
-    virtual void B_PrintClick();
-    virtual void B_SairClick();
-    void Novo1Click();
-    void Altera1Click();
-    void Exclui1Click();
-    void Filtro1Click();
-    void Imprime1Click();
-    void Sair1Click();
+    void B_FiltroClick() override;
+    // The printable listing of the register's grid (Listagem), titled IDS_0 + the caption.
+    void B_PrintClick() override;
 
     // Re-orders the grid's query by the column, ascending: the ordering lines are replaced,
     // and a WHERE marker line is added first when the statement has none anywhere.
@@ -159,33 +105,17 @@ public:
     // IDS_0: the listing title's prefix ("Listagem ").
     static QString IDS_0();
 
-    // The printable listing B_Print shows (TF_Listagem5): it builds its columns from the
-    // grid as the kind of grid says, sets its title, shows its preview and frees itself,
-    // also on failure. Installed by the listing reports; while none is, B_Print shows
-    // nothing.
-    enum class GridKind { Plain, TableView, BandedView };
-    using ListagemPreview = std::function<void(GridKind kind, ui::DBGrid &grid, const QString &title)>;
-    static ListagemPreview &Listagem();
-
     // Runs at every showing: opens the criteria, reads the permissions, opens MainTable and
     // sets the buttons. A register that extends it calls this first.
-    virtual void FormShow();
+    void FormShow() override;
 
 protected:
     // Closing hides the form and forgets the remembered criteria.
-    virtual void FormClose();
-    // Closes MainTable.
-    void FormDestroy();
+    void FormClose() override;
     // Enter that reaches the form (the focused control left it): on a grid the next column,
     // wrapping; elsewhere the next control in tab order.
-    void FormKeyPress();
-    virtual void retranslateUi();
-
-    void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void changeEvent(QEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
+    void FormKeyPress() override;
+    void retranslateUi() override;
 
 private:
     // B_Filtro and StatusBar1 as FiltroAtivo() says.
@@ -194,12 +124,7 @@ private:
     void MainTableAfterPost(db::DataSet &dataSet);
     void MainTableAfterDelete(db::DataSet &dataSet);
 
-    QWidget *m_clientArea;
     TF_FiltroGlobal2 *F_FiltroGlobal2 = nullptr;
-    bool NO_Insert = false;
-    bool NO_Update = false;
-    bool NO_Delete = false;
-    bool m_centred = false;
 };
 
 // Copies the rows of one criteria table into another, which is emptied first: field by

@@ -14,6 +14,7 @@
 #include "db/Database.h"
 #include "db/Errors.h"
 #include "db/Query.h"
+#include "monitoring/Monitoramento.h"
 
 #include <QDateTime>
 #include <QString>
@@ -100,6 +101,20 @@ public:
     // other failure throws NicePlanetError "Autenticação SMGEO - " followed by its reason.
     TAutenticacao autenticacao(const QString &chave, const QString &prefixo);
 
+    // Opens a new monitoring request for a property (`idSolicitacao` empty: `prioridade` "0"
+    // normal or "1" urgent and `observacao` go with it) or refreshes the open request
+    // `idSolicitacao` and reads its monitoring. `car` is the property's CAR number (required),
+    // `unidade_origem` the plant's unit code at the service, `id_ordem_compra_gado` the
+    // purchase order the request belongs to ("0" when none) and `id_propriedade_rural` the
+    // property's key. Every failure comes back in the record (status_servico and smessage; a
+    // new request in situation "3") and in the integration log; with `exibirMensagem` the
+    // outcome is also shown in a message box. Throws only when the integration log cannot be
+    // written.
+    TMonitoramento obterMonitoramento(const QString &car, const QString &unidade_origem,
+                                      const QString &id_ordem_compra_gado, const QString &idSolicitacao,
+                                      bool exibirMensagem, const QString &prioridade, const QString &observacao,
+                                      const QString &id_propriedade_rural);
+
     // The identifiers that earlier integrations stored for the rancher and the property of a
     // purchase order, else of the property given; nothing is sent and nothing is logged. Both
     // arguments are numbers in the current decimal format; any other text throws
@@ -120,6 +135,68 @@ public:
     static QString converterDataApi(const QString &data);
     // The text with the values of the members "senha" and "X-Token" masked, whole or cut short.
     static QString mascararSegredos(const QString &texto);
+
+    // Registration and lookup of ranchers, properties, links, invoices, transit permits and
+    // documents on the service (NicePlanetCadastro.cpp).
+    //
+    // The rancher of a CPF/CNPJ and the property of a CAR number as the service knows them,
+    // labelled in the log with the purchase order. A rancher not found comes back without
+    // identifier; a property not found, or a reply that is not the list expected, throws
+    // NicePlanetError (after its log row). listarPropriedade takes the caller's token when it
+    // has one, else logs in; when the owner's document does not find the rancher, the links of
+    // the property name it.
+    TPecuarista listarPecuarista(const QString &cpf, const QString &id_ordem_compra_gado);
+    TPropriedade listarPropriedade(const QString &car, const QString &id_ordem_compra_gado,
+                                   const QString &tokenMonitoramento);
+    // `jsonEnvio` is the whole body the caller prepared; the first argument is the caller's key
+    // of the record (it labels the log; a change gives it back as the identifier). An empty key
+    // only logs in. They never throw, except when the log cannot be written: a failure comes
+    // back as an empty identifier and the message in `status`, and `jsonRetorno` receives the
+    // service's reply or {"Erro": <the message>}.
+    TPecuarista inserirPecuarista(const QString &idPecuarista, const QString &jsonEnvio, QString &jsonRetorno);
+    TPecuarista alterarPecuarista(const QString &idPecuarista, const QString &jsonEnvio, QString &jsonRetorno);
+    TPropriedade inserirPropriedade(const QString &idPropriedade, const QString &jsonEnvio, QString &jsonRetorno);
+    TPropriedade alterarPropriedade(const QString &idPropriedade, const QString &jsonEnvio, QString &jsonRetorno);
+    TVinculo inserirVinculo(const QString &idVinculo, const QString &jsonEnvio, QString &jsonRetorno);
+    TVinculo alterarVinculo(const QString &idVinculo, const QString &jsonEnvio, QString &jsonRetorno);
+    TNFe inserirNFe(const QString &idNFe, const QString &jsonEnvio, QString &jsonRetorno);
+    TNFe alterarNFe(const QString &idNFE, const QString &jsonEnvio, QString &jsonRetorno);
+    TGTA inserirGTA(const QString &idGTA, const QString &jsonEnvio, QString &jsonRetorno);
+    // The inserts send a form: the members of `jsonEnvio` as fields and the local file its
+    // member "file" names; the changes send `jsonEnvio` as it stands.
+    TArquivo inserirArquivoPecuarista(const QString &idArquivo, const QString &jsonEnvio, QString &jsonRetorno);
+    TArquivo alterarArquivoPecuarista(const QString &idArquivo, const QString &jsonEnvio, QString &jsonRetorno);
+    TArquivo inserirArquivoPropriedade(const QString &idArquivo, const QString &jsonEnvio, QString &jsonRetorno);
+    TArquivo alterarArquivoPropriedade(const QString &idArquivo, const QString &jsonEnvio, QString &jsonRetorno);
+
+private:
+    // How the reply of a registration or change is read.
+    enum class LeituraCadastro {
+        Registro,      // "insert_id", or "id" and "status" of a record the service has ("dados")
+        Identificador, // "insert_id"
+        Arquivo,       // "insert_id" and "url", from "dados" when there is one
+        Confirmacao,   // nothing but whether the service refused
+    };
+    // What tells one registration or change from another.
+    struct OperacaoCadastro {
+        const char *recurso;
+        tMetodo metodo;
+        bool formulario;     // sent as a form by enviarArquivo
+        bool alteracao;      // the key is the record's identifier
+        const char *prefixo; // of the log's key
+        const char *rotulo;  // of the log's identifier
+        LeituraCadastro leitura;
+        bool cortar;         // the reply is cut after its last "}" first
+    };
+    struct ResultadoCadastro {
+        QString identificador;
+        QString status;
+        QString url;
+    };
+    ResultadoCadastro cadastrar(const OperacaoCadastro &operacao, const QString &chave, const QString &jsonEnvio,
+                                QString &jsonRetorno);
+    void lerCadastro(const OperacaoCadastro &operacao, const QString &retorno, ResultadoCadastro &resultado) const;
+    QString documentoDoProprietario(const QString &car, const QString &id_ordem_compra_gado);
 
 protected:
     // The routines every operation is made of, in the order an operation calls them.

@@ -4,6 +4,7 @@
 #include "vorna_plugin.h"
 
 #include "plugin/Library.h"
+#include "ui/WindowLayout.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -20,6 +21,10 @@ struct Unloader {
 void loadBlock()
 {
     host::library::load();
+    // Qt makes the settings' own globals on first use and frees them at exit in the reverse
+    // order; made here, before the unloader, they outlive it, so the windows it closes at the
+    // host's exit can still keep their layout.
+    ui::layoutSettings();
     // Constructed after everything the load block creates, so that it is destroyed first.
     static Unloader unloader;
 }

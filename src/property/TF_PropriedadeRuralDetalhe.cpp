@@ -6,6 +6,7 @@
 #include "db/Query.h"
 #include "db/UpdateSql.h"
 #include "library/Rotinas.h"
+#include "monitoring/TF_OrdemCompraDetalhePrioridadeMonitoramento.h"
 #include "property/DocumentStatements.h"
 #include "property/MonitoringStatements.h"
 #include "property/PropertyDistancesTab.h"
@@ -37,6 +38,7 @@ TF_PropriedadeRuralDetalhe::TF_PropriedadeRuralDetalhe(TF_PropriedadeRural &list
     F_CEP = new TF_CEP(this);
     // Kept for this form's life, without owner, and released with it.
     F_PropriedadeRuralDetalheDocumentos = new TF_PropriedadeRuralDetalheDocumentos(*dtsDocumentos, nullptr);
+    criaMonitoramento();
 }
 
 TF_PropriedadeRuralDetalhe::~TF_PropriedadeRuralDetalhe()
@@ -45,6 +47,7 @@ TF_PropriedadeRuralDetalhe::~TF_PropriedadeRuralDetalhe()
     F_CEP = nullptr;
     delete cep;
     delete F_PropriedadeRuralDetalheDocumentos;
+    delete F_OrdemCompraDetalhePrioridadeMonitoramento;
 }
 
 void TF_PropriedadeRuralDetalhe::criaDados()

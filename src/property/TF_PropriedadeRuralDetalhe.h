@@ -6,7 +6,8 @@
 //
 // The sources are split by subject: this file's .cpp holds the data components, showing,
 // tabs, closing and the tool bar; _Layout.cpp builds the tabs; _Cep.cpp the postal code and
-// the ADEPARA field; _Documentos.cpp the document tab.
+// the ADEPARA field; _Documentos.cpp the document tab; _Monitoramento.cpp the monitoring
+// requests.
 #include "cep/CepDados.h"
 #include "forms/TF_DetailGrid5.h"
 
@@ -17,6 +18,7 @@ class PropertyDistancesTab;
 class QLabel;
 class QTabWidget;
 class TF_CEP;
+class TF_OrdemCompraDetalhePrioridadeMonitoramento;
 class QToolButton;
 class TF_PropriedadeRural;
 class TF_PropriedadeRuralDetalheDocumentos;
@@ -153,6 +155,8 @@ public:
     // Postal code.
     void DBEdit6Exit(QObject *sender);
     void SpeedButton8Click();
+    // "Cadastrar Cep": the postal-code register, shown modally, freed afterwards.
+    void sbCadastroCepClick();
     void DBRadioGroup20Click();
 
     // Documents.
@@ -165,6 +169,13 @@ public:
     // Monitoring requests.
     void Q_MonitoramentoAfterInsert(db::DataSet &dataSet);
     void Q_MonitoramentoAfterPost(db::DataSet &dataSet);
+    // Refreshes the newest request while it is open (situation 0 or 1) or, after the priority
+    // dialog, opens a new one at the monitoring service; what the service answers is stored in
+    // the request's row at once. The list is read again afterwards, also when this fails.
+    void btnIntegracaoNicePlanetClick();
+
+    // The priority dialog of a new monitoring request, kept for this form's life.
+    TF_OrdemCompraDetalhePrioridadeMonitoramento *F_OrdemCompraDetalhePrioridadeMonitoramento = nullptr;
 
     // The postal code in the local tables: 0 and the address in DadosCep when found, -1 when
     // not.
@@ -216,6 +227,11 @@ private:
     void abreDocumentos();
     void abreLink(const QModelIndex &index, ui::DBGrid *grid, const QString &campo);
     void editaDocumento(bool novo);
+    // Makes the priority dialog and wires the monitoring button.
+    void criaMonitoramento();
+    // The monitoring button's hint: "Solicitar Monitoramento" when there is no request or the
+    // newest one has its monitoring, "Consultar Monitoramento" otherwise.
+    void AtualizaDicaMonitoramento();
 
     TF_PropriedadeRural &m_list;
     QLabel *Label3 = nullptr;   // "Propriedade Rural"

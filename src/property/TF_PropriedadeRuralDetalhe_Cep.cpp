@@ -4,6 +4,7 @@
 #include "property/TF_PropriedadeRuralDetalhe.h"
 
 #include "cep/TF_CEP.h"
+#include "cep/TF_CepCadastro.h"
 #include "db/Errors.h"
 #include "db/Query.h"
 #include "library/Rotinas.h"
@@ -16,6 +17,8 @@
 
 #include <QLabel>
 #include <QScopeGuard>
+
+#include <memory>
 
 namespace {
 
@@ -143,6 +146,13 @@ void TF_PropriedadeRuralDetalhe::SpeedButton8Click()
         row.edit();
     row.fieldByName(QStringLiteral("CEP"))->setAsString(escolhido.toString());
     DBEdit6Exit(DBEdit6);
+}
+
+void TF_PropriedadeRuralDetalhe::sbCadastroCepClick()
+{
+    // Created for this use and freed afterwards, also when showing it fails.
+    const std::unique_ptr<TF_CepCadastro> F_CepCadastro = std::make_unique<TF_CepCadastro>(this);
+    F_CepCadastro->exec();
 }
 
 void TF_PropriedadeRuralDetalhe::cepPeloServico()

@@ -211,9 +211,8 @@ void TF_PropriedadeRuralDetalhe::criaDadosGerais()
     DBEdit6->onExit = [this](QObject *sender) { DBEdit6Exit(sender); };
     SpeedButton8 = botao(TabSheet1, "SpeedButton8", QStringLiteral("Consulta código do CEP"), ui::Glyph::Search);
     ui::connectGuarded(SpeedButton8, &QToolButton::clicked, this, [this] { SpeedButton8Click(); });
-    // The postal-code register is not part of this build: the button stays, disabled.
     sbCadastroCep = botao(TabSheet1, "sbCadastroCep", QStringLiteral("Cadastrar Cep"), ui::Glyph::New);
-    sbCadastroCep->setEnabled(false);
+    ui::connectGuarded(sbCadastroCep, &QToolButton::clicked, this, [this] { sbCadastroCepClick(); });
     auto *cep = new QHBoxLayout;
     cep->setSpacing(2);
     cep->addWidget(DBEdit6, 1);
@@ -559,10 +558,8 @@ void TF_PropriedadeRuralDetalhe::criaHistoricoMonitoramento()
     });
     layout->addWidget(cxGridDBBandedTableView1, 1);
 
-    // The monitoring request itself is not part of this build: the button stays, disabled.
     btnIntegracaoNicePlanet = botao(tabHistoricoMonitoramento, "btnIntegracaoNicePlanet",
                                     QStringLiteral("Solicitar Monitoramento"), ui::Glyph::Details);
-    btnIntegracaoNicePlanet->setEnabled(false);
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(btnIntegracaoNicePlanet);
     buttons->addStretch(1);

@@ -4,6 +4,7 @@
 #include "db/DataSet.h"
 #include "db/Field.h"
 #include "db/ForwardRead.h"
+#include "ui/Progress.h"
 
 #include <QFile>
 #include <QStringEncoder>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <utility>
@@ -45,8 +47,17 @@ public:
     }
     ~Workbook()
     {
-        if (m_book)
-            lxw_workbook_free(m_book);
+        if (!m_book)
+            return;
+        // Dropped unsaved (a failure, a cancel): freeing the workbook leaves each sheet's
+        // temporary file of rows open, and its space taken, for the life of the process.
+        for (lxw_worksheet *sheet : m_sheets) {
+            if (sheet->optimize_tmpfile) {
+                std::fclose(sheet->optimize_tmpfile);
+                sheet->optimize_tmpfile = nullptr;
+            }
+        }
+        lxw_workbook_free(m_book);
     }
     Workbook(const Workbook &) = delete;
     Workbook &operator=(const Workbook &) = delete;
@@ -57,6 +68,7 @@ public:
         lxw_worksheet *sheet = workbook_add_worksheet(m_book, utf8.isEmpty() ? nullptr : utf8.constData());
         if (!sheet)
             fail(QStringLiteral("Não foi possível criar a folha '%1' da planilha.").arg(name));
+        m_sheets.push_back(sheet);
         return sheet;
     }
 
@@ -79,6 +91,7 @@ public:
 private:
     QString m_path;
     lxw_workbook *m_book = nullptr;
+    std::vector<lxw_worksheet *> m_sheets;
 };
 
 void check(lxw_error error, lxw_row_t row)
@@ -245,6 +258,7 @@ void writeXlsxByFieldType(db::DataSet &dataSet, const QString &path, const QStri
             }
             check(error, xlsRow);
         }
+        ui::progress(ui::ProgressUnit::Rows, row + 1, rows.knownCount());
     }
     book.save();
 }
@@ -300,6 +314,7 @@ void writeXlsxByText(db::DataSet &dataSet, const QString &path, int columns)
             }
             check(error, xlsRow);
         }
+        ui::progress(ui::ProgressUnit::Rows, row + 1, rows.knownCount());
     }
     for (int c = 0; c < count; ++c) {
         if (widths[std::size_t(c)] != LXW_DEF_COL_WIDTH)

@@ -11,6 +11,11 @@
 //
 // Failures (a path that cannot be written, more rows than a sheet holds, the dataset's own
 // errors) are thrown as std::exception with a Portuguese text.
+//
+// Each row written is reported to the program's progress observer (ui/Progress.h). The file
+// is made only when the last row is written, so an export that fails or is cancelled on the
+// way leaves no file at the path (an older one there stays as it was) and lets go of the rows
+// it held aside.
 
 #include <QString>
 

@@ -253,7 +253,8 @@ void PageViewer::keyPressEvent(QKeyEvent *event)
     case Qt::Key_PageDown:
         if (verticalScrollBar()->value() >= verticalScrollBar()->maximum() && m_page < availablePages() + 1) {
             const int before = m_page;
-            nextPage();
+            // laying out the next page may fail or be cancelled: not through the event loop
+            ui::guarded([this] { nextPage(); });
             if (m_page != before)
                 verticalScrollBar()->setValue(0);
             return;

@@ -5,6 +5,7 @@
 #include "report/ReportDocument.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
+#include "ui/ProgressDialog.h"
 #include "ui/WaitCursor.h"
 
 #include <QAction>
@@ -69,10 +70,15 @@ PreviewWindow::PreviewWindow(Report &report, QWidget *parent)
     connect(m_document, &ReportDocument::pagesChanged, this, &PreviewWindow::updatePageLabel);
 
     m_viewer->setZoomSetting(ZoomSetting::WholePage);
-    ui::guarded([this] {
+    try {
         ui::WaitCursor wait;
         m_viewer->setDocument(m_document);
-    });
+    } catch (const ui::Cancelled &) {
+        // The user stopped the first page: there is no window to show.
+        throw;
+    } catch (...) {
+        ui::reportCurrentException();
+    }
     updatePageLabel();
 }
 
@@ -95,6 +101,7 @@ void PreviewWindow::savePdf()
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
     ui::WaitCursor wait;
+    ui::ProgressDialog progresso(QStringLiteral("Exportando o relatório..."));
     m_report.exportPdf(path);
 }
 

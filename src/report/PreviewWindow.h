@@ -1,7 +1,8 @@
 #pragma once
 // The engine's own preview window, as the listings open it: title "Visualização" (the
 // report's title when it has one), maximised, the whole page in view, a tool bar to page,
-// zoom, print, save as PDF and close. Esc closes.
+// zoom, print, save as PDF and close. Esc closes. When the user cancels the layout of the first
+// page (ui/ProgressDialog.h), the constructor ends with ui::Cancelled: no window.
 #include <QDialog>
 
 class QAction;

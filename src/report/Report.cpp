@@ -6,11 +6,14 @@
 #include "report/PreviewWindow.h"
 #include "report/ReportDocument.h"
 #include "ui/Dialogs.h"
+#include "ui/Progress.h"
+#include "ui/ProgressDialog.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <stdexcept>
@@ -251,8 +254,8 @@ std::unique_ptr<Paginator> Report::paginate()
 int Report::pageCount()
 {
     Paginator p(*this);
-    while (p.next()) {
-    }
+    while (p.next())
+        ui::progress(ui::ProgressUnit::CountedPages, p.pagesDone());
     return p.pagesDone();
 }
 
@@ -275,7 +278,15 @@ void Report::exportPdf(const QString &path)
     if (known > 0)
         paginator.setKnownPageCount(known);
 
-    QPdfWriter writer(path);
+    // Written aside and put in place at the end: a failed or cancelled export leaves no part
+    // of a file at the path (and an older file there as it was).
+    const auto naoGravou = [&path] {
+        return std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1").arg(path).toStdString());
+    };
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw naoGravou();
+    QPdfWriter writer(&file);
     writer.setResolution(1200);
     writer.setCreator(QStringLiteral("VORNA - Sistemas Corporativos"));
     writer.setTitle(documentName.isEmpty() ? title : documentName);
@@ -286,22 +297,22 @@ void Report::exportPdf(const QString &path)
     while (auto p = paginator.next()) {
         if (first) {
             if (!painter.begin(&writer))
-                throw std::runtime_error(
-                    QStringLiteral("Não foi possível gravar o arquivo %1").arg(path).toStdString());
+                throw naoGravou();
             first = false;
         } else {
             writer.newPage();
         }
         PageRenderer::render(painter, *p, ppm, QPointF(), known);
+        ui::progress(ui::ProgressUnit::Pages, p->number, known);
     }
     if (first) {
         // No page: an empty document of one blank page, as the writer always makes one.
         if (!painter.begin(&writer))
-            throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1").arg(path).toStdString());
+            throw naoGravou();
     }
     painter.end();
-    if (!QFileInfo::exists(path))
-        throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1").arg(path).toStdString());
+    if (!file.commit())
+        throw naoGravou();
 }
 
 void Report::print(QPrinter &printer)
@@ -321,19 +332,29 @@ void Report::print(QPrinter &printer)
     QPainter painter;
     bool begun = false;
     const double ppm = printer.resolution() / 25.4;
-    while (auto p = paginator.next()) {
-        if (from > 0 && p->number < from)
-            continue;
-        if (to > 0 && p->number > to)
-            break;
-        if (!begun) {
-            if (!painter.begin(&printer))
-                throw std::runtime_error("Não foi possível iniciar a impressão");
-            begun = true;
-        } else {
-            printer.newPage();
+    try {
+        while (auto p = paginator.next()) {
+            if (from > 0 && p->number < from)
+                continue;
+            if (to > 0 && p->number > to)
+                break;
+            if (!begun) {
+                if (!painter.begin(&printer))
+                    throw std::runtime_error("Não foi possível iniciar a impressão");
+                begun = true;
+            } else {
+                printer.newPage();
+            }
+            PageRenderer::render(painter, *p, ppm, QPointF(), known);
+            ui::progress(ui::ProgressUnit::Pages, p->number, known);
         }
-        PageRenderer::render(painter, *p, ppm, QPointF(), known);
+    } catch (const ui::Cancelled &) {
+        // Printed into a file: the part written goes.
+        if (begun)
+            painter.end();
+        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+            QFile::remove(printer.outputFileName());
+        throw;
     }
     if (begun)
         painter.end();
@@ -347,6 +368,7 @@ bool Report::printWithDialog(QWidget *parent)
     printer.setFromTo(0, 0);
     if (!ui::Dialogs::current().printerDialog(printer))
         return false;
+    ui::ProgressDialog progresso(QStringLiteral("Imprimindo o relatório..."));
     print(printer);
     return true;
 }
@@ -371,12 +393,15 @@ void Report::print()
             printWithDialog();
         } else {
             QPrinter printer(QPrinter::HighResolution);
+            ui::ProgressDialog progresso(QStringLiteral("Imprimindo o relatório..."));
             print(printer);
         }
         break;
-    case DeviceType::PDFFile:
+    case DeviceType::PDFFile: {
+        ui::ProgressDialog progresso(QStringLiteral("Exportando o relatório..."));
         exportPdf(outputFileName);
         break;
+    }
     }
 }
 

@@ -222,16 +222,23 @@ public:
     const std::vector<std::unique_ptr<Group>> &groups() const { return m_groups; }
 
     // Outputs.
+    // Each page printed or written (and each page counted first, for a report that prints the
+    // page count) is reported to the program's progress observer (ui/Progress.h); when the user
+    // cancels there, the output ends with ui::Cancelled and leaves no part of a file behind.
+    //
     // As deviceType says: Screen previews in the engine's preview window (modal), Printer
-    // prints (with the printer dialog when showPrintDialog), PDFFile writes outputFileName.
+    // prints (with the printer dialog when showPrintDialog), PDFFile writes outputFileName;
+    // printing and writing show the progress dialog when they take long.
     void print();
-    // To a PDF file, page by page (no page is kept after it is written). Throws
-    // std::runtime_error when the file cannot be written.
+    // To a PDF file, page by page (no page is kept after it is written). The file is written
+    // aside and put at the path when complete. Throws std::runtime_error when the file cannot
+    // be written.
     void exportPdf(const QString &path);
-    // To the printer as set up (page range from the printer's fromPage/toPage, 0: all).
+    // To the printer as set up (page range from the printer's fromPage/toPage, 0: all). A
+    // cancelled print into a PDF file removes the file.
     void print(QPrinter &printer);
-    // The printer dialog (ui::Dialogs, page range allowed), then the printer. False when the
-    // dialog was cancelled.
+    // The printer dialog (ui::Dialogs, page range allowed), then the printer, with the
+    // progress dialog. False when the printer dialog was cancelled.
     bool printWithDialog(QWidget *parent = nullptr);
     // The engine's preview window, modal: title "Visualização" (or the title), maximised,
     // whole page.

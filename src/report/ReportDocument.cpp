@@ -2,6 +2,8 @@
 
 #include "report/Paginator.h"
 #include "report/Report.h"
+#include "ui/Progress.h"
+#include "ui/ProgressDialog.h"
 
 namespace report {
 
@@ -24,6 +26,7 @@ void ReportDocument::generateUpTo(int index)
 {
     if (m_complete || index < int(m_pages.size()))
         return;
+    ui::ProgressDialog progresso(QStringLiteral("Preparando o relatório..."));
     if (!m_paginator) {
         // A report that prints "page N of M" is counted first, so every page shows M.
         if (m_report.usesPageCount())
@@ -44,7 +47,14 @@ void ReportDocument::generateUpTo(int index)
             m_pages.push_back(std::move(*page));
             if (int(m_pages.size()) % 20 == 0)
                 Q_EMIT status(tr("Gerando página %1").arg(m_pages.size()));
+            ui::progress(ui::ProgressUnit::Pages, qint64(m_pages.size()), m_knownCount);
         }
+    } catch (const ui::Cancelled &) {
+        // Stopped by the user between two pages: the pages laid out stay, and the layout
+        // goes on from there when more pages are asked for.
+        if (int(m_pages.size()) != before)
+            Q_EMIT pagesChanged();
+        throw;
     } catch (...) {
         m_complete = true;
         m_paginator.reset();
@@ -68,6 +78,8 @@ const Page *ReportDocument::page(int index)
 
 void ReportDocument::generateAll()
 {
+    // One dialog for the whole run, not one per slice of pages.
+    ui::ProgressDialog progresso(QStringLiteral("Preparando o relatório..."));
     while (!m_complete)
         generateUpTo(int(m_pages.size()) + 50);
 }

@@ -1,6 +1,10 @@
 #pragma once
 // The pages of a report for a viewer: laid out on demand (the first page shows at once) and
 // kept. generateAll() lays out the rest, after which the page count is final.
+//
+// Laying out pages that takes long shows the progress dialog (ui/ProgressDialog.h); when the
+// user cancels it, the call ends with ui::Cancelled, the pages laid out so far stay and the
+// next call goes on from there.
 #include "report/ReportPage.h"
 
 #include <QObject>

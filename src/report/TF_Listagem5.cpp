@@ -1,5 +1,7 @@
 #include "report/TF_Listagem5.h"
 
+#include "report/TF_Listagem.h"
+
 #include "db/DataSet.h"
 #include "db/Field.h"
 #include "ui/data/DBGrid.h"
@@ -96,6 +98,7 @@ void MontaColunas(TF_Relatorio_Default5 &listagem, Band &cabecalho, Band &detalh
 void InstalaListagens()
 {
     TF_EntryGrid5::Listagem() = &TF_Listagem5::Imprime;
+    TF_EntryGrid5::ListagemSimples() = &TF_Listagem::Imprime;
 }
 
 } // namespace report

@@ -57,7 +57,8 @@ void MontaColunas(TF_Relatorio_Default5 &listagem, report::Band &cabecalho, repo
 // A grid column's width on screen in pixels (the grid's own rule for columns without one).
 int LarguraColuna(const ui::DBGrid &grid, int column);
 
-// Makes every list form's "&Imprime" show the listing of its grid (TF_EntryGrid5::Listagem).
+// Makes every list form's "&Imprime" show the listing of its grid (ListFormBase::Listagem,
+// and ListFormBase::ListagemSimples for the older list's plain grids).
 // Called once by the library's load block.
 void InstalaListagens();
 

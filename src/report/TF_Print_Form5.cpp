@@ -9,6 +9,7 @@
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
 #include "ui/EnterKey.h"
+#include "ui/ProgressDialog.h"
 #include "ui/ToolBarStyle.h"
 #include "ui/WaitCursor.h"
 #include "ui/WindowLayout.h"
@@ -237,6 +238,7 @@ void TF_Print_Form5::exportar_excel(db::DataSet &Q_Registro, const QString &cami
         return;
     {
         ui::WaitCursor wait;
+        ui::ProgressDialog progresso(QStringLiteral("Exportando a planilha..."));
         report::writeXlsxByText(Q_Registro, caminho, NumeroTotalColunas);
     }
     ui::Dialogs::current().messageDlg(QStringLiteral("Relatório exportado com sucesso"), ui::MsgType::Information,
@@ -248,6 +250,7 @@ void TF_Print_Form5::exportar_excel2(db::DataSet &Q_Registro, const QString &cam
     try {
         {
             ui::WaitCursor wait;
+            ui::ProgressDialog progresso(QStringLiteral("Exportando a planilha..."));
             report::writeXlsxByFieldType(Q_Registro, caminho);
         }
         if (ui::Dialogs::current().messageBox(QStringLiteral(".:: Processo Concluído ::."),

@@ -66,6 +66,10 @@ public:
     // The exports. The spreadsheet ones take any dataset (a query, an in-memory table)
     // and read its rows once from the first (see report/ExportXlsx.h): a two-way one without
     // moving its current record, a closed one opened forward-only for the export alone.
+    //
+    // An export that takes long shows the progress dialog with "Cancelar"; a cancel ends it
+    // at once with a silent abort, writes no file (an older file at the path stays as it
+    // was) and says nothing more.
 
     // Writes the rows as a spreadsheet, each value typed by what its text reads as
     // (number, date, text), columns widened to their texts; NumeroTotalColunas 0 means

@@ -324,6 +324,19 @@ ToolBarButton *ToolBarRow::addButton(const QString &objectName, const QString &c
     return button;
 }
 
+ToolBarButton *ToolBarRow::insertButton(QWidget *before, const QString &objectName, const QString &caption,
+                                        const QString &hint, Glyph glyph)
+{
+    auto *button = new ToolBarButton(this);
+    button->setObjectName(objectName);
+    button->setText(caption);
+    button->setToolTip(hint);
+    button->setIcon(glyphIcon(glyph));
+    const int at = m_layout->indexOf(before);
+    m_layout->insertWidget(at < 0 ? m_layout->count() - 1 : at, button);
+    return button;
+}
+
 ToolBarSeparator *ToolBarRow::addSeparator(const QString &objectName, int width)
 {
     auto *separator = new ToolBarSeparator(width, false, this);

@@ -79,6 +79,10 @@ public:
                              const QString &hint, Glyph glyph);
     ToolBarSeparator *addSeparator(const QString &objectName, int width);
     ToolBarSeparator *addDivider(const QString &objectName, int width = toolbar::DividerWidth);
+    // A button put just before `before` (a widget of this bar), for a form that adds buttons
+    // in the middle of a bar its base built.
+    ToolBarButton *insertButton(QWidget *before, const QString &objectName, const QString &caption,
+                                const QString &hint, Glyph glyph);
 
 private:
     QHBoxLayout *m_layout;

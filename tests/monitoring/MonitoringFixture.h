@@ -46,7 +46,12 @@ public:
     }
     std::string address() const { return "http://127.0.0.1:" + std::to_string(m_port); }
 
-    void setModo(const std::string &modo) { ASSERT_EQ(chama("/controle?modo=" + modo, true).first, 200) << modo; }
+    void setModo(const std::string &modo) { controle("modo=" + modo); }
+    // Switches of the service (mode, mode of one resource, verdict), as a query string.
+    void controle(const std::string &consulta)
+    {
+        ASSERT_EQ(chama("/controle?" + consulta, true).first, 200) << consulta;
+    }
 
     // Method, path, X-Token header and body of the last call to a resource, one per line.
     std::string ultimaChamada() { return chama("/ultima-chamada", false).second; }

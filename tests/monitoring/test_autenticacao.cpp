@@ -43,7 +43,8 @@ TEST_F(MonitoringTest, ALoginGivesATokenThatLaterCallsCarry)
     QString resposta;
     cliente.executarRequisicao(cliente.FServicoHost + QStringLiteral("/15"), QString(), resposta, tMetodo::GET,
                                login.token);
-    EXPECT_TRUE(resposta.contains(QStringLiteral("\"status\":\"success\""))) << resposta.toStdString();
+    // No monitoring for a request the service does not know.
+    EXPECT_EQ(resposta, QStringLiteral("[]"));
     EXPECT_EQ(m_service->ultimaChamada(), "GET\n/api/v1/monitoramento/15\n" + login.token.toStdString() + "\n\n");
 
     cliente.executarRequisicao(cliente.FServicoHost + QStringLiteral("/15"), QString(), resposta, tMetodo::GET,

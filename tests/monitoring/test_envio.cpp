@@ -53,9 +53,10 @@ TEST_F(MonitoringTest, ADocumentGoesAsAFormWithItsFieldsAndItsFile)
         QString resposta;
         cliente.enviarArquivo(cliente.FServicoHost, QString::fromStdString(caso.corpo.dump()), resposta,
                               tMetodo::POST, token);
+        // The service refuses a rancher it does not know, and tells what arrived.
         const json lida = json::parse(resposta.toStdString(), nullptr, false);
         ASSERT_TRUE(lida.is_object()) << resposta.toStdString();
-        EXPECT_EQ(lida.value("status", ""), "success") << resposta.toStdString();
+        EXPECT_EQ(lida.value("message", ""), "Pecuarista 500003 não encontrado(a).") << resposta.toStdString();
         EXPECT_EQ(lida["campos"], caso.campos);
         EXPECT_EQ(lida["arquivos"], caso.arquivos);
     }
@@ -74,11 +75,17 @@ TEST_F(MonitoringTest, AJsonBodyGoesAsUtf8WithTheMethodAsked)
     const QString token = cliente.autenticacao(QStringLiteral("0"), QStringLiteral("OC")).token;
     ASSERT_TRUE(cliente.buscarRecurso(QStringLiteral("pecuarista_editar")));
     const std::string corpo = json{{"observacoes", "Fazenda São João – \"sede\"\t\x01"}}.dump();
-    for (const auto &[metodo, nome] : {std::pair{tMetodo::POST, "POST"}, std::pair{tMetodo::PUT, "PUT"}}) {
+    // The change takes only PUT, and then asks for the record's id.
+    const std::tuple<tMetodo, const char *, const char *> casos[] = {
+        {tMetodo::POST, "POST", "erro HTTP 405: Método POST não permitido; use PUT."},
+        {tMetodo::PUT, "PUT", "Campo obrigatório não informado: id."},
+    };
+    for (const auto &[metodo, nome, mensagem] : casos) {
         SCOPED_TRACE(nome);
         QString resposta;
         cliente.executarRequisicao(cliente.FServicoHost, QString::fromStdString(corpo), resposta, metodo, token);
-        EXPECT_EQ(json::parse(resposta.toStdString()).value("metodo", ""), nome) << resposta.toStdString();
+        EXPECT_TRUE(json::parse(resposta.toStdString()).value("message", "").ends_with(mensagem))
+            << resposta.toStdString();
         EXPECT_EQ(m_service->ultimaChamada(), std::string(nome) + "\n/api/v1/pecuarista/editar\n"
                                                   + token.toStdString() + "\n" + corpo + "\n");
     }

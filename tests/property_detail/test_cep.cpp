@@ -1,17 +1,20 @@
 // The record form's postal code: completing the address from the local tables, the ADEPARA
 // field of Pará, the checks when the code is left and when the form closes, and the
 // postal-code service (the stand-in, started on the loopback interface) through the form's
-// postal-code dialog.
+// postal-code dialog, and the postal-code register that "Cadastrar Cep" opens.
 #include "CepStandIn.h"
 #include "DetailFixture.h"
 #include "WhileModal.h"
 
 #include "cep/TF_CEP.h"
+#include "cep/TF_CepCadastro.h"
+#include "cep/TF_CepCadastroDetalhe.h"
 #include "db/MemTable.h"
 #include "ui/data/DBEdit.h"
 #include "ui/data/DBGrid.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -188,8 +191,6 @@ TEST_F(CepTest, AServiceThatFailsIsReportedAndKeepsTheFocusOnTheCode)
     for (const auto &call : dialogs.calls())
         EXPECT_EQ(call.type, ui::MsgType::Error);
     EXPECT_EQ(dialogs.pending(), 0u);
-    EXPECT_FALSE(form->sbCadastroCep->isEnabled());
-    EXPECT_EQ(form->sbCadastroCep->toolTip(), QStringLiteral("Cadastrar Cep"));
 }
 
 TEST_F(CepTest, F3SearchesTheServiceAndTheChosenCodeFillsTheAddress)
@@ -253,6 +254,61 @@ TEST_F(CepTest, SearchInTheLocalTablesCompletesTheAddress)
         form->reject();
     });
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(CepTest, CadastrarCepOpensTheRegisterWhereAMissingCodeIsAdded)
+{
+    ScriptedDialogs dialogs;
+    dialogs.answerMessage(ui::MsgButton::OK, QStringLiteral("CEP Inválido!!"));
+    escolhePecuarista(kPecuarista);
+    naFicha(kPropriedadeMS, [&] {
+        digita(form->DBEdit6, QStringLiteral("79555000"));
+        sai(form->DBEdit6);
+        EXPECT_EQ(form->sbCadastroCep->toolTip(), QStringLiteral("Cadastrar Cep"));
+        ASSERT_TRUE(form->sbCadastroCep->isEnabled());
+
+        QPointer<TF_CepCadastro> cadastro;
+        bool aberto = false;
+        // Once the register runs modally (its showing lets pending events run first).
+        QTimer espera;
+        QObject::connect(&espera, &QTimer::timeout, form, [&] {
+            cadastro = qobject_cast<TF_CepCadastro *>(QApplication::activeModalWidget());
+            if (!cadastro)
+                return;
+            espera.stop();
+            aberto = true;
+            EXPECT_EQ(cadastro->parentWidget(), form);
+            EXPECT_EQ(cadastro->windowTitle(), QStringLiteral("Cep"));
+            QApplication::setActiveWindow(cadastro);
+            TF_CepCadastroDetalhe *ficha = cadastro->F_CepCadastroDetalhe;
+            vorna::test::whileModal(ficha, [&] { cadastro->B_Novo->click(); }, [&] {
+                digita(ficha->DBEdit1, QStringLiteral("79555000"));
+                digita(ficha->DBEdit2, QStringLiteral("RUA DOS IPÊS"));
+                digita(ficha->DBEdit3, QStringLiteral("1"));
+                sai(ficha->DBEdit3);
+                ficha->B_Grava->click();
+            });
+            cadastro->B_Sair->click();
+        });
+        espera.start(10);
+        form->sbCadastroCep->click();
+        ASSERT_TRUE(aberto);
+        // Freed once closed.
+        EXPECT_TRUE(cadastro.isNull());
+
+        // The code is in the local tables now: leaving it completes the address.
+        QApplication::setActiveWindow(form);
+        digita(form->DBEdit6, QStringLiteral("79555000"));
+        sai(form->DBEdit6);
+        EXPECT_EQ(field("Endereço"), QStringLiteral("RUA DOS IPÊS"));
+        EXPECT_EQ(field("Cidade"), QStringLiteral("CAMPO GRANDE"));
+        form->reject();
+    });
+    list->MainTable->cancelUpdates();
+    EXPECT_EQ(dialogs.pending(), 0u);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(scalar("SELECT logradouro || '|' || codigo_cidade FROM vorna_fin.cep WHERE cep = '79555-000'"),
+              "RUA DOS IPÊS|1");
 }
 
 TEST_F(CepTest, AdeparaNumberTakesDigitsAndBackspaceOnly)

@@ -70,7 +70,7 @@ TEST_F(MonitoringTest, ListsThePropertysRequestsNewestFirst)
     EXPECT_EQ(rows(5), (std::vector<Row>{{9104, "Em Análise", "Liberado"}, {9103, "Em Aberto", "Em Aberto"}}));
 }
 
-TEST_F(MonitoringTest, GridShowsTheRequestsAndTheButtonWaits)
+TEST_F(MonitoringTest, GridShowsTheRequestsBesideTheButton)
 {
     ScriptedDialogs dialogs;
     escolhePecuarista(kPecuarista);
@@ -81,7 +81,7 @@ TEST_F(MonitoringTest, GridShowsTheRequestsAndTheButtonWaits)
         ASSERT_EQ(grid->model()->rowCount(), 3);
         EXPECT_EQ(grid->model()->index(0, 0).data().toString(), QStringLiteral("S-5"));
         EXPECT_EQ(grid->column(grid->columnOfField(QStringLiteral("MENSAGEM"))).band, 2);
-        EXPECT_FALSE(form->btnIntegracaoNicePlanet->isEnabled());
+        EXPECT_TRUE(form->btnIntegracaoNicePlanet->isEnabled());
         EXPECT_EQ(form->btnIntegracaoNicePlanet->toolTip(), QStringLiteral("Solicitar Monitoramento"));
         form->reject();
     });

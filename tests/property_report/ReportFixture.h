@@ -138,6 +138,9 @@ protected:
         auto *dialog = qobject_cast<QDialog *>(watched);
         if (!dialog || !dialog->isWindow() || !(dialog->isModal() || dialog->testAttribute(Qt::WA_ShowModal)))
             return false;
+        // The progress dialog of long work belongs to the work, not to the test's script.
+        if (dialog->objectName() == QStringLiteral("F_Progresso"))
+            return false;
         const QString name = dialog->objectName().isEmpty() ? QString::fromLatin1(dialog->metaObject()->className())
                                                             : dialog->objectName();
         shown.append(name);

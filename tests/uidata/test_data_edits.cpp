@@ -76,6 +76,36 @@ TEST_F(UiDataEdit, MaskedTypingIsStoredAsTheFieldsMaskSays)
     }
 }
 
+// A form focuses its first field (or gives the focus back after a message) by program,
+// often before its window is active: what is typed then goes over the mask all the same.
+TEST_F(UiDataEdit, MaskedEditFocusedByTheProgramTakesWhatIsTyped)
+{
+    t.field("CEP")->setEditMask(QStringLiteral("99999\\-999;1;_"));
+    edit->setDataField(QStringLiteral("CEP"));
+    for (const bool janelaAtiva : {true, false}) {
+        SCOPED_TRACE(janelaAtiva ? "active window" : "window activated afterwards");
+        t.table.cancel();
+        edit->reset();
+        window.leaveTo();
+        QWidget outra;
+        if (!janelaAtiva) {
+            outra.show();
+            QApplication::setActiveWindow(&outra);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&outra));
+        }
+        edit->setFocus(Qt::OtherFocusReason);
+        if (!janelaAtiva) {
+            outra.hide();
+            QApplication::setActiveWindow(&window.form);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window.form));
+        }
+        ASSERT_TRUE(edit->hasFocus());
+        QTest::keyClicks(edit, QStringLiteral("79002111"));
+        window.leaveTo();
+        EXPECT_EQ(t.field("CEP")->value(), QStringLiteral("79002-111"));
+    }
+}
+
 TEST_F(UiDataEdit, EmptyMaskedEditGivesTheBlankEditTextAndStoresNull)
 {
     t.field("CEP")->setEditMask(QStringLiteral("99999\\-999;1;_"));

@@ -195,6 +195,11 @@ void DBEdit::focusInEvent(QFocusEvent *event)
     if (!m_link->modified())
         dataChange();
     QLineEdit::focusInEvent(event);
+    // A masked edit focused other than by the mouse takes what is typed over its text, as
+    // Tab gives it: showing the field leaves the cursor after the mask's last position, where
+    // no character can go.
+    if (hasMaskedText() && event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason)
+        selectAll();
     if (isControlFocusChange(event->reason()) && !m_regainingFocus)
         fireEvent(onEnter, this);
 }

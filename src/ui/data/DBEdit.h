@@ -86,10 +86,13 @@ protected:
     FieldLink *link() const { return m_link; }
 
     void keyPressEvent(QKeyEvent *event) override;
+    // Focus from anything but the mouse selects the whole text of a masked edit, so that
+    // typing replaces it.
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    bool hasMaskedText() const { return !inputMask().isEmpty(); }
     void updateData();
     void applyMask(const db::Field *field);
     void textEditedByUser();
