@@ -275,6 +275,10 @@ Sample runXlsxProduct(const char *conninfo)
         db::Database database(QStringLiteral("Data_Base"));
         database.adoptHandle(conn);
         TF_Print_Form5 form;
+        // The export starts from the print form on screen, as the user sees it: what showing
+        // any window first costs the process is paid before the measure, as in the host.
+        form.show();
+        QApplication::processEvents();
         db::Query query;
         query.setSql(QString::fromUtf8(kExportStatement));
         query.setUniDirectional(true);
