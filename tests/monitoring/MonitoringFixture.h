@@ -1,6 +1,7 @@
 #pragma once
 // The monitoring client on a fresh test database whose monitoring API row points at the
 // stand-in monitoring service, started on the loopback interface for each test.
+#include "StandInProcess.h"
 #include "TestDatabase.h"
 
 #include "db/Database.h"
@@ -18,66 +19,15 @@
 namespace monitoringtest {
 
 // The stand-in service, stopped when the object goes.
-class MonitoringStandIn {
+class MonitoringStandIn : public vorna::test::StandInProcess {
 public:
     MonitoringStandIn(const QString &usuario, const QString &senha, const QString &dominio)
+        : StandInProcess(QStringLiteral(VORNA_MONITORING_SERVICE),
+                         {QStringLiteral("--usuario"), usuario, QStringLiteral("--senha"), senha,
+                          QStringLiteral("--dominio"), dominio, QStringLiteral("--atraso-ms"),
+                          QStringLiteral("3000")})
     {
-        m_process.setProgram(QStringLiteral(VORNA_MONITORING_SERVICE));
-        m_process.setArguments({QStringLiteral("--usuario"), usuario, QStringLiteral("--senha"), senha,
-                                QStringLiteral("--dominio"), dominio, QStringLiteral("--atraso-ms"),
-                                QStringLiteral("3000")});
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start();
-        if (!m_process.waitForStarted(10000) || !m_process.waitForReadyRead(10000)) {
-            ADD_FAILURE() << "the stand-in monitoring service did not start";
-            return;
-        }
-        m_port = m_process.readLine().trimmed().toInt();
-        EXPECT_GT(m_port, 0);
     }
-    ~MonitoringStandIn() { stop(); }
-
-    void stop()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(10000);
-        }
-    }
-    std::string address() const { return "http://127.0.0.1:" + std::to_string(m_port); }
-
-    void setModo(const std::string &modo) { controle("modo=" + modo); }
-    // Switches of the service (mode, mode of one resource, verdict), as a query string.
-    void controle(const std::string &consulta)
-    {
-        ASSERT_EQ(chama("/controle?" + consulta, true).first, 200) << consulta;
-    }
-
-    // Method, path, X-Token header and body of the last call to a resource, one per line.
-    std::string ultimaChamada() { return chama("/ultima-chamada", false).second; }
-
-private:
-    std::pair<long, std::string> chama(const std::string &caminho, bool post)
-    {
-        const std::string url = address() + caminho;
-        std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-        std::string body;
-        curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
-        if (post)
-            curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, "");
-        curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &body);
-        curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, +[](char *data, size_t, size_t n, void *user) {
-            static_cast<std::string *>(user)->append(data, n);
-            return n;
-        });
-        EXPECT_EQ(curl_easy_perform(curl.get()), CURLE_OK);
-        long status = 0;
-        curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
-        return {status, body};
-    }
-
-    QProcess m_process;
-    int m_port = 0;
 };
 
 // The client with its private routines in reach of the tests.

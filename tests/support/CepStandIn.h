@@ -3,14 +3,13 @@
 // interface, configured in the environment as the postal-code service of the session, and
 // stopped when the object goes. A test program that includes this defines VORNA_CEP_SERVICE
 // with the path of the built stand-in.
+#include "StandInProcess.h"
 #include "TestDatabase.h"
 
 #include <QCryptographicHash>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -19,67 +18,15 @@
 namespace vorna::test {
 
 // The stand-in service, stopped when the object goes.
-class StandIn {
+class StandIn : public StandInProcess {
 public:
     StandIn(const QString &hash, const QString &modo = QStringLiteral("normal"))
+        : StandInProcess(QStringLiteral(VORNA_CEP_SERVICE),
+                         {QStringLiteral("--hash"), hash, QStringLiteral("--modo"), modo,
+                          QStringLiteral("--atraso-ms"), QStringLiteral("3000")})
     {
-        m_process.setProgram(QStringLiteral(VORNA_CEP_SERVICE));
-        m_process.setArguments({QStringLiteral("--hash"), hash, QStringLiteral("--modo"), modo,
-                                QStringLiteral("--atraso-ms"), QStringLiteral("3000")});
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start();
-        if (!m_process.waitForStarted(10000) || !m_process.waitForReadyRead(10000)) {
-            ADD_FAILURE() << "the stand-in postal-code service did not start";
-            return;
-        }
-        m_port = m_process.readLine().trimmed().toInt();
-        EXPECT_GT(m_port, 0);
     }
-    ~StandIn() { stop(); }
-
-    void stop()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(10000);
-        }
-    }
-    int port() const { return m_port; }
-    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
-
-    // Switches the service's behaviour for the next calls.
-    void setModo(const std::string &modo)
-    {
-        const std::string url = "http://127.0.0.1:" + std::to_string(m_port) + "/controle?modo=" + modo;
-        std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-        curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, "");
-        curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, +[](char *, size_t, size_t n, void *) { return n; });
-        ASSERT_EQ(curl_easy_perform(curl.get()), CURLE_OK);
-        long status = 0;
-        curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
-        ASSERT_EQ(status, 200) << modo;
-    }
-
-    // The operation and the pInfo of the service's last call, one per line.
-    std::string ultimaChamada()
-    {
-        const std::string url = "http://127.0.0.1:" + std::to_string(m_port) + "/ultima-chamada";
-        std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-        std::string body;
-        curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &body);
-        curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, +[](char *data, size_t, size_t n, void *user) {
-            static_cast<std::string *>(user)->append(data, n);
-            return n;
-        });
-        EXPECT_EQ(curl_easy_perform(curl.get()), CURLE_OK);
-        return body;
-    }
-
-private:
-    QProcess m_process;
-    int m_port = 0;
+    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(port()); }
 };
 
 // The environment of a session whose postal-code service is a stand-in that accepts the
