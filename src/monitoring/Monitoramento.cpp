@@ -2,39 +2,22 @@
 // open one with the result of its monitoring.
 #include "monitoring/Monitoramento.h"
 
+#include "monitoring/JsonTexto.h"
 #include "monitoring/NicePlanetAPI.h"
 #include "ui/Dialogs.h"
 
 #include <QRegularExpression>
 #include <QUrl>
 
-#include <nlohmann/json.hpp>
 
 #include <cmath>
 
 namespace {
 
-using json = nlohmann::ordered_json;
+using namespace monitoramento;
 
 const QString kSucesso = QStringLiteral("Operação realizada com sucesso!");
-const QString kSituacaoExecutada = QStringLiteral("Executada");
-const QString kSituacaoFalha = QStringLiteral("Falha");
 const QString kPrefixoSolicitacao = QStringLiteral("idSolicitacao: ");
-
-std::string utf8(const QString &texto)
-{
-    return texto.toStdString();
-}
-
-QString deUtf8(const std::string &texto)
-{
-    return QString::fromStdString(texto);
-}
-
-json lerJson(const QString &texto)
-{
-    return json::parse(utf8(texto), nullptr, false);
-}
 
 // A value as text: a string as it stands, null as empty text, any other value as JSON.
 QString comoTexto(const json &valor)
@@ -156,13 +139,6 @@ bool verdadeiro(const json &objeto, const char *nome)
     if (it->is_string())
         return deUtf8(it->get<std::string>()).trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
     return false;
-}
-
-QString mensagemDoErro(const std::exception &e)
-{
-    if (const auto *erro = dynamic_cast<const db::DatabaseError *>(&e))
-        return erro->message();
-    return QString::fromUtf8(e.what());
 }
 
 [[noreturn]] void falha(const QString &mensagem)

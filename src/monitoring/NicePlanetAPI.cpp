@@ -3,6 +3,7 @@
 #include "db/Field.h"
 #include "library/ProtectedSettings.h"
 #include "monitoring/DMQuorvixAPI.h"
+#include "monitoring/JsonTexto.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,27 +12,14 @@
 #include <QRegularExpression>
 
 #include <curl/curl.h>
-#include <nlohmann/json.hpp>
 
 #include <mutex>
 
 namespace {
 
-using json = nlohmann::ordered_json;
+using namespace monitoramento;
 
 constexpr double kTempoLimitePadraoSegundos = 30;
-const QString kSituacaoExecutada = QStringLiteral("Executada");
-const QString kSituacaoFalhaExecucao = QStringLiteral("Falha na Execução");
-
-std::string utf8(const QString &texto)
-{
-    return texto.toStdString();
-}
-
-QString deUtf8(const std::string &texto)
-{
-    return QString::fromStdString(texto);
-}
 
 // The object of a reply, or a null value when the text is not a JSON object.
 json objetoDe(const QString &texto)
@@ -71,13 +59,6 @@ size_t recebe(char *dados, size_t, size_t tamanho, void *usuario)
     }
     resposta->corpo.append(dados, qsizetype(tamanho));
     return tamanho;
-}
-
-QString mensagemDoErro(const std::exception &e)
-{
-    if (const auto *erro = dynamic_cast<const db::DatabaseError *>(&e))
-        return erro->message();
-    return QString::fromUtf8(e.what());
 }
 
 // A number written in the current decimal format (or in the C one).

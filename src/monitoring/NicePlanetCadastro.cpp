@@ -5,41 +5,16 @@
 #include "monitoring/NicePlanetAPI.h"
 
 #include "db/Field.h"
+#include "monitoring/JsonTexto.h"
 
 #include <QLocale>
 #include <QUrl>
 
-#include <nlohmann/json.hpp>
 
 namespace {
 
-using json = nlohmann::ordered_json;
+using namespace monitoramento;
 
-const QString kSituacaoExecutada = QStringLiteral("Executada");
-const QString kSituacaoFalhaExecucao = QStringLiteral("Falha na Execução");
-const QString kSituacaoFalha = QStringLiteral("Falha");
-
-std::string utf8(const QString &texto)
-{
-    return texto.toStdString();
-}
-
-QString deUtf8(const std::string &texto)
-{
-    return QString::fromStdString(texto);
-}
-
-json lerJson(const QString &texto)
-{
-    return json::parse(utf8(texto), nullptr, false);
-}
-
-QString mensagemDoErro(const std::exception &e)
-{
-    if (const auto *erro = dynamic_cast<const db::DatabaseError *>(&e))
-        return erro->message();
-    return QString::fromUtf8(e.what());
-}
 
 [[noreturn]] void membroInvalido(const char *nome)
 {
