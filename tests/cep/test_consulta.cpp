@@ -87,8 +87,9 @@ TEST_F(CepTest, PesquisaAnswersCancelOrTheLookupOfTheChosenRow)
             (caso.ok ? m_dialog->btnOK : m_dialog->btnCancela)->click();
         });
         EXPECT_EQ(resposta, caso.resposta);
-        if (caso.resposta == TF_CEP::Resolvido)
+        if (caso.resposta == TF_CEP::Resolvido) {
             EXPECT_EQ(m_dialog->Dados.CEP.toStdString(), caso.cep);
+        }
     }
     EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(QLatin1Char('\n')).toStdString();
 }

@@ -312,9 +312,10 @@ TEST_F(MonitoramentoTest, EveryFailureOfANewRequestEndsAsInsufficientDataWithIts
         EXPECT_FALSE(r.data_solicitacao.isValid());
 
         EXPECT_EQ(linhasDoLog(), linhas + caso.linhas);
-        if (caso.linhas > 0)
+        if (caso.linhas > 0) {
             EXPECT_EQ(ultimaLinha(), idRecurso(caso.recurso) + " | Ordem Compra Gado - 0 | OC 0 | Falha | "
                                          + r.smessage.toStdString());
+        }
     }
 }
 

@@ -78,8 +78,9 @@ protected:
     void naFicha(double id, const std::function<void()> &step)
     {
         ui::ToolBarButton *button = id == 0 ? list->B_Novo : list->B_Altera;
-        if (id != 0)
+        if (id != 0) {
             ASSERT_TRUE(list->MainTable->locate(QStringLiteral("ID_PROPRIEDADE_RURAL"), id)) << id;
+        }
         ASSERT_TRUE(button->isEnabled());
         bool ran = false;
         QTimer::singleShot(0, form, [&] {
