@@ -117,8 +117,9 @@ TEST_P(UnknownPostalCode, IsRefusedAndBlocksClosing)
         ASSERT_EQ(dialogs.calls().size(), 1u);
         EXPECT_EQ(dialogs.calls().at(0).type, c.tipo);
         EXPECT_EQ(dialogs.calls().at(0).buttons, ui::MsgButtons(ui::MsgButton::OK));
-        if (c.servico)
+        if (c.servico) {
             EXPECT_EQ(QApplication::focusWidget(), form->DBEdit6);
+        }
         EXPECT_EQ(field("CEP"), QStringLiteral("99999-999"));
 
         form->B_Sair->click();

@@ -305,10 +305,12 @@ TEST(ReportLayout, GroupHeadersAtPageBreaks)
                         subgrupo = item->text;
                     } else {
                         const QStringList parts = item->text.split(u'-');
-                        if (!grupo.isEmpty())
+                        if (!grupo.isEmpty()) {
                             EXPECT_EQ(grupo, QStringLiteral("Grupo: ") + parts[0]) << item->text.toStdString();
-                        if (!subgrupo.isEmpty())
+                        }
+                        if (!subgrupo.isEmpty()) {
                             EXPECT_EQ(subgrupo, QStringLiteral("Sub: ") + parts[1]) << item->text.toStdString();
+                        }
                         // a continued group is named again at the top of the page when asked to
                         if (!rowSeen && c.reprint) {
                             EXPECT_FALSE(grupo.isEmpty());

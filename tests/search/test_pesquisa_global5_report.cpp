@@ -140,8 +140,9 @@ TEST_F(ReportSearch, TickedRowsComeBackInTheirOrderAndNothingIsWritten)
         const std::optional<QStringList> result = form.Open();
         ASSERT_TRUE(result.has_value()) << c.name;
         EXPECT_EQ(*result, c.expected) << c.name;
-        if (c.buttonsOnly)
+        if (c.buttonsOnly) {
             EXPECT_EQ(current, 3) << c.name << ": the tick buttons go back to the row they left";
+        }
         EXPECT_FALSE(form.Query->active());
         EXPECT_FALSE(form.parametrosPesquisa.utilizaMultiplasSelecao) << "the parameters are reset";
     }
