@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPushButton>
 
@@ -56,12 +57,31 @@ QMessageBox::Icon iconOf(MsgType type)
     return QMessageBox::NoIcon;
 }
 
-QWidget *dialogParent()
-{
-    if (QWidget *modal = QApplication::activeModalWidget())
-        return modal;
-    return QApplication::activeWindow();
-}
+// The window a dialog is asked from: the modal form above all, else the active window. It
+// gets the keys back when the dialog closes: the window manager may hand them to another
+// window of the application (the list under a report form shown without waiting), where the
+// clerk's next keys would land.
+class Asker {
+public:
+    Asker()
+        : m_window(QApplication::activeModalWidget() ? QApplication::activeModalWidget() : QApplication::activeWindow())
+    {
+    }
+    ~Asker()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (m_window && m_window->isVisible() && (!modal || modal == m_window)
+            && QApplication::activeWindow() != m_window)
+            m_window->activateWindow();
+    }
+    Asker(const Asker &) = delete;
+    Asker &operator=(const Asker &) = delete;
+
+    QWidget *window() const { return m_window; }
+
+private:
+    QPointer<QWidget> m_window;
+};
 
 QString applicationTitle()
 {
@@ -142,7 +162,8 @@ MsgButton QtDialogs::messageBox(const QString &title, const QString &text, MsgTy
 {
     if (!buttons)
         buttons = MsgButton::OK;
-    QMessageBox box(dialogParent());
+    const Asker asker;
+    QMessageBox box(asker.window());
     box.setWindowTitle(title);
     box.setIcon(iconOf(type));
     box.setText(text);
@@ -179,7 +200,8 @@ void QtDialogs::showMessage(const QString &text)
 
 bool QtDialogs::inputQuery(const QString &caption, const QString &prompt, QString &value)
 {
-    QInputDialog dlg(dialogParent());
+    const Asker asker;
+    QInputDialog dlg(asker.window());
     dlg.setWindowTitle(caption);
     dlg.setLabelText(prompt);
     dlg.setTextValue(value);
@@ -195,7 +217,8 @@ namespace {
 
 QString chooseFile(const QString &caption, const QString &filter, const QString &dir, bool save)
 {
-    QFileDialog dlg(dialogParent(), caption, dir, filter);
+    const Asker asker;
+    QFileDialog dlg(asker.window(), caption, dir, filter);
     // Qt's own dialog rather than the desktop's, so that it speaks the session's language
     // through Qt's translations (LanguageDispatcher), whatever the desktop's language.
     // Overwriting is confirmed by the caller when it matters.
@@ -222,7 +245,8 @@ QString QtDialogs::saveFileName(const QString &caption, const QString &filter, c
 bool QtDialogs::printerDialog(QPrinter &printer)
 {
     // Its texts, title included, come from Qt's translations in the session's language.
-    QPrintDialog dlg(&printer, dialogParent());
+    const Asker asker;
+    QPrintDialog dlg(&printer, asker.window());
     return dlg.exec() == QDialog::Accepted;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QTest>
@@ -256,4 +257,36 @@ TEST(ScriptedDialogs, FailsTheTestOnAnyDialogItWasNotToldAbout)
             dialogs.answerMessage(MsgButton::Yes, QStringLiteral("Confirma"));
         },
         "never used");
+}
+
+// A form shown without waiting (the property report over the list) asks something; as its box
+// closes, the window manager hands the keys to the list: the form that asked takes them back.
+TEST(QtDialogs, TheWindowThatAskedHasTheKeysAfterTheBox)
+{
+    QWidget list;
+    list.setWindowTitle(QStringLiteral("list"));
+    QDialog form(&list);
+    form.setWindowTitle(QStringLiteral("form"));
+    list.show();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    for (const bool input : {false, true}) {
+        SCOPED_TRACE(input ? "input box" : "message box");
+        QTimer::singleShot(0, [&list] {
+            QWidget *box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            QObject::connect(qobject_cast<QDialog *>(box), &QDialog::finished, &list, [&list] {
+                QApplication::setActiveWindow(&list);
+            });
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        QString value;
+        if (input)
+            ui::Dialogs::current().inputQuery(QStringLiteral("Motivo"), QStringLiteral("Motivo: "), value);
+        else
+            ui::Dialogs::current().messageDlg(QStringLiteral("Intervalo inválido."), MsgType::Warning, MsgButton::OK);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+        EXPECT_EQ(QApplication::activeWindow(), &form);
+    }
 }
