@@ -226,13 +226,19 @@ void PropertyDistancesTab::postaDistanciaEmEdicao()
     // A row nothing was typed in has nothing to write: posting it would save the property
     // (the rule before post) behind the clerk's back, before the form asks.
     q.updateRecord();
-    const bool intocada = q.state() == db::DataSetState::Insert
-        ? q.fieldByName(kCodigoEmpresa)->isNull() && q.fieldByName(kAsfalto)->isNull() && q.fieldByName(kTerra)->isNull()
-        : !q.modified();
-    if (intocada)
+    if (linhaIntocada())
         q.cancel();
     else
         q.post();
+}
+
+bool PropertyDistancesTab::linhaIntocada() const
+{
+    const db::Query &q = *Q_Propriedade_Rural_Distancia;
+    if (q.state() == db::DataSetState::Insert)
+        return q.fieldByName(kCodigoEmpresa)->isNull() && q.fieldByName(kAsfalto)->isNull()
+            && q.fieldByName(kTerra)->isNull();
+    return q.state() == db::DataSetState::Edit && !q.modified();
 }
 
 bool PropertyDistancesTab::semDistancias()
@@ -360,15 +366,18 @@ void PropertyDistancesTab::SpeedButton5Click()
     // company's name or the total after it.
     if (q.isEditing()) {
         q.updateRecord();
-        DBGrid2ColExit(DBGrid2->currentColumn());
+        if (!linhaIntocada())
+            DBGrid2ColExit(DBGrid2->currentColumn());
     }
     // A new row nothing was typed in yet is the row to add. Any other row in edit (entering
     // the grid puts one there) is finished first: written when it changed, through the rules
     // before post (a refusal leaves it in edit as typed and adds nothing), let go otherwise.
-    const bool linhaNovaVazia = q.state() == db::DataSetState::Insert && q.fieldByName(kCodigoEmpresa)->isNull()
-                                && q.fieldByName(kAsfalto)->isNull() && q.fieldByName(kTerra)->isNull();
-    if (!linhaNovaVazia)
+    const bool linhaNovaVazia = q.state() == db::DataSetState::Insert && linhaIntocada();
+    if (!linhaNovaVazia) {
+        if (linhaIntocada())
+            q.cancel();
         q.insert();
+    }
     DBGrid2->setFocus(Qt::OtherFocusReason);
     DBGrid2->setCurrentColumn(0);
 }

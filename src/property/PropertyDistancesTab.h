@@ -75,6 +75,8 @@ private:
     db::Query *propriedade() const;
     // The two columns the user never types in.
     void protegeColunasCalculadas(bool somenteLeitura);
+    // The row in edit holds nothing typed: new and empty, or entered without a change.
+    bool linhaIntocada() const;
     // DISTANCIA_TOTAL := asphalt + dirt road of the row being edited.
     void atualizaTotal();
     // Writes the pending distance change; on failure the change is undone in the grid (a

@@ -20,9 +20,11 @@
 #include "ui/data/DBMemo.h"
 #include "ui/data/DBRadioGroup.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -238,25 +240,32 @@ bool TF_PropriedadeRuralDetalhe::cepDigitadoAgora() const
     return campo->value().toString().trimmed() != campo->oldValue().toString().trimmed();
 }
 
-bool TF_PropriedadeRuralDetalhe::FormCloseQuery()
+void TF_PropriedadeRuralDetalhe::confereCep()
 {
     // The local tables decide, whatever the configuration says: a code resolved through the
     // postal-code service is copied into them by the service's lookup. Only a code typed in
     // this form is checked: a stored one the tables have lost must not keep the clerk from
-    // leaving a property they only looked at.
+    // saving a property whose postal code they did not touch.
     const QString cep = valorDaLinha(propriedade(), QStringLiteral("CEP")).toString().trimmed();
-    if (!cep.isEmpty() && cepDigitadoAgora() && ConsultaCepLocal(cep) != 0) {
-        ui::Dialogs::current().messageDlg(QStringLiteral("CEP não encontrado!"), ui::MsgType::Error,
-                                          ui::MsgButton::OK);
-        return false;
-    }
-    return true;
+    if (cep.isEmpty() || !cepDigitadoAgora() || ConsultaCepLocal(cep) == 0)
+        return;
+    ui::Dialogs::current().messageDlg(QStringLiteral("CEP não encontrado!"), ui::MsgType::Error, ui::MsgButton::OK);
+    PageControl1->setCurrentWidget(TabSheet1);
+    DBEdit6->setFocus(Qt::OtherFocusReason);
+    throw db::Abort();
+}
+
+void TF_PropriedadeRuralDetalhe::Grava()
+{
+    confereCep();
+    TF_DetailGrid5::Grava();
 }
 
 bool TF_PropriedadeRuralDetalhe::FormClose()
 {
-    if (!FormCloseQuery())
-        return false;
+    // The postal code is checked by the save the question may lead to, not by closing: the
+    // clerk can always leave without saving.
+    const QScopedValueRollback fechando(m_fechando, true);
     Distancias->postaDistanciaEmEdicao();
     return TF_DetailGrid5::FormClose();
 }
@@ -315,10 +324,33 @@ bool teclaAceitaNoADEPARA(const QKeyEvent *key)
 
 } // namespace
 
+bool TF_PropriedadeRuralDetalhe::insertNaAbaComLista(QObject *watched, QKeyEvent *key)
+{
+    if (key->key() != Qt::Key_Insert || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier
+        || !watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != this
+        || watched != (QApplication::focusWidget() ? QApplication::focusWidget() : this))
+        return false;
+    QWidget *aba = PageControl1->currentWidget();
+    if (aba != tabDocumentos && aba != TabSheet9 && aba != TabSheet2 && aba != tabHistoricoMonitoramento)
+        return false;
+    // Not the form's "&Novo" (save and start another property): the tab's own list.
+    if (key->type() == QEvent::ShortcutOverride) {
+        key->accept();
+        return true;
+    }
+    if (aba == tabDocumentos && btnInserirDocumento->isEnabled())
+        btnInserirDocumento->click();
+    else if (aba == TabSheet9 && Distancias->Adiciona->isEnabled())
+        Distancias->Adiciona->trigger();
+    return true;
+}
+
 bool TF_PropriedadeRuralDetalhe::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
         auto *key = static_cast<QKeyEvent *>(event);
+        if (insertNaAbaComLista(watched, key))
+            return true;
         if (watched == DBEdit6 && key->key() == Qt::Key_F3 && key->modifiers() == Qt::NoModifier) {
             if (event->type() == QEvent::KeyPress)
                 SpeedButton8->click();

@@ -15,6 +15,7 @@
 #include <QVariant>
 
 class PropertyDistancesTab;
+class QKeyEvent;
 class QLabel;
 class QTabWidget;
 class TF_CEP;
@@ -186,8 +187,13 @@ public:
     // The form's own postal-code dialog ("Pesquisa CEP"), kept for the form's life.
     TF_CEP *F_CEP = nullptr;
 
+    // Saves the property, after refusing a postal code typed here that the local tables lack
+    // ("CEP não encontrado!"): every save of the form passes here (the tool bar, the save
+    // question, the first distance of a new property).
+    void Grava() override;
+
 protected:
-    // FormCloseQuery, then FormClose.
+    // Posts the distance row in edit, then the framework's question whether to save.
     bool FormClose() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -203,8 +209,14 @@ private:
     void criaHistoricoMonitoramento();
     void ordemTabulacao();
 
-    // Whether the form may close: not while the row's postal code is unknown locally.
-    bool FormCloseQuery();
+    // Insert on a tab that keeps its own list (documents, distances, the two histories) acts
+    // on that list, or does nothing; true when the key was taken.
+    bool insertNaAbaComLista(QObject *watched, QKeyEvent *key);
+    // Refuses a postal code typed here that the local tables lack, naming it and giving it
+    // the focus.
+    void confereCep();
+    // The address the postal code gave (Cidade, UF) no longer holds: the code was refused.
+    void esqueceCidadeDoCep();
     // Whether the row's postal code was typed in this form (a new row, or changed from what
     // is stored).
     bool cepDigitadoAgora() const;
@@ -234,6 +246,9 @@ private:
     void AtualizaDicaMonitoramento();
 
     TF_PropriedadeRural &m_list;
+    // The form is asking whether it may close: the postal code's lookup as it is left refuses
+    // quietly, for the save to decide.
+    bool m_fechando = false;
     QLabel *Label3 = nullptr;   // "Propriedade Rural"
     QLabel *Label4 = nullptr;   // "Cep"
     QLabel *Label5 = nullptr;   // "Endereço"

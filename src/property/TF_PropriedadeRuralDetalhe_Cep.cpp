@@ -108,10 +108,13 @@ void TF_PropriedadeRuralDetalhe::DBEdit6Exit(QObject *)
                                                          QStringLiteral("CEP"), codigo);
             row.fieldByName(QStringLiteral("Endereço"))->setValue(logradouro.isNull() ? QVariant() : logradouro);
             AjustaCampoADEPARA();
+        } else {
+            esqueceCidadeDoCep();
         }
     }
 
-    if (!codigo.trimmed().isEmpty()) {
+    // While the form asks whether it may close, the save that may follow checks the code.
+    if (!codigo.trimmed().isEmpty() && !m_fechando) {
         db::Query valida;
         valida.setSql(QStringList{
             QStringLiteral("SELECT /*PRG#3398*/ C.DESCRICAO  FROM VORNA_FIN.CIDADE C, VORNA_FIN.CEP CEP "),
@@ -158,9 +161,30 @@ void TF_PropriedadeRuralDetalhe::sbCadastroCepClick()
 void TF_PropriedadeRuralDetalhe::cepPeloServico()
 {
     const int resposta = F_CEP->Consulta(DBEdit6->text());
-    if (falhaServicoCep(resposta, true))
+    if (resposta != kCepEncontrado) {
+        // A code the service does not know takes its predecessor's city away; a service that
+        // could not answer says nothing about the code.
+        if (resposta == kCepDesconhecido)
+            esqueceCidadeDoCep();
+        // While the form asks whether it may close, the save that may follow checks the code.
+        if (m_fechando)
+            return;
+        falhaServicoCep(resposta, true);
         throw db::Abort();
+    }
     preencheEndereco(F_CEP->Dados, false);
+}
+
+void TF_PropriedadeRuralDetalhe::esqueceCidadeDoCep()
+{
+    // The city and state shown belong to the code beside them; the street and district, which
+    // the clerk may have typed, stay.
+    db::Query &row = propriedade();
+    if (!row.isEditing())
+        return;
+    row.fieldByName(QStringLiteral("Cidade"))->clear();
+    row.fieldByName(QStringLiteral("UF"))->clear();
+    AjustaCampoADEPARA();
 }
 
 void TF_PropriedadeRuralDetalhe::pesquisaCepPeloServico()

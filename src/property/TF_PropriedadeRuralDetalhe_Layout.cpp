@@ -98,8 +98,9 @@ ui::DBCheckBox *marca(QWidget *parent, const char *name, const QString &text, db
     return box;
 }
 
-// A flat glyph button beside a field or a grid; like the system's speed buttons it never
-// takes the focus.
+// A flat glyph button beside a field or a grid. Tab reaches it (Space presses it), so that
+// every action of the form has a key; a click does not take the focus from the field it
+// serves.
 QToolButton *botao(QWidget *parent, const char *name, const QString &hint, ui::Glyph glyph)
 {
     auto *button = new QToolButton(parent);
@@ -107,7 +108,7 @@ QToolButton *botao(QWidget *parent, const char *name, const QString &hint, ui::G
     button->setToolTip(hint);
     button->setIcon(ui::glyphIcon(glyph));
     button->setAutoRaise(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     button->setFixedSize(25, 23);
     return button;
 }
@@ -336,7 +337,7 @@ void TF_PropriedadeRuralDetalhe::criaDadosComplementares()
 
 void TF_PropriedadeRuralDetalhe::criaDocumentos()
 {
-    tabDocumentos = pagina(PageControl1, "tabDocumentos", QStringLiteral("Documentos"));
+    tabDocumentos = pagina(PageControl1, "tabDocumentos", QStringLiteral("Doc&umentos"));
     auto *layout = new QHBoxLayout(tabDocumentos);
     layout->setContentsMargins(6, 6, 6, 6);
     grdDocumentos = new ui::DBGrid(tabDocumentos);
@@ -508,7 +509,7 @@ void TF_PropriedadeRuralDetalhe::criaHistoricoBloqueio()
 void TF_PropriedadeRuralDetalhe::criaHistoricoMonitoramento()
 {
     tabHistoricoMonitoramento =
-        pagina(PageControl1, "tabHistoricoMonitoramento", QStringLiteral("Histórico Monitoramento"));
+        pagina(PageControl1, "tabHistoricoMonitoramento", QStringLiteral("Histórico M&onitoramento"));
     auto *layout = new QHBoxLayout(tabHistoricoMonitoramento);
     layout->setContentsMargins(6, 6, 6, 6);
     cxGridDBBandedTableView1 = new ui::DBGrid(tabHistoricoMonitoramento);
@@ -571,7 +572,7 @@ void TF_PropriedadeRuralDetalhe::ordemTabulacao()
     // The order in which the controls were made is already the tab order; these chains keep
     // it so. A radio group takes part through its buttons, so the chains stop around it.
     const QList<QList<QWidget *>> chains{
-        {DBEdit2, DBEdit6, DBEdit3, DBEdit10, DBEdit8, DBEdit5, edtCNPJProdutor, DBEdit1, dbeCAEPF, DBEdit7, DBMemo1,
+        {DBEdit2, DBEdit6, SpeedButton8, sbCadastroCep, DBEdit3, DBEdit10, DBEdit8, DBEdit5, edtCNPJProdutor, DBEdit1, dbeCAEPF, DBEdit7, DBMemo1,
          DBMemo2, DBEdit4, DBCheckBox1},
         {DBEdit11, DBEdit12, DBEdit13},
         {DBEdit14, DBEdit15, DBEdit16, DBMemo3, DBComboBox1, DBEdit17, DBEdit18, edtInscricaoFundepec, edtCCIR,

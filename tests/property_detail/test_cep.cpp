@@ -88,7 +88,8 @@ TEST_F(CepTest, PostalCodeLeftUnchangedDoesNothing)
 }
 
 // An unknown code is refused when it is left, in the way of the configured lookup, and the
-// form cannot be closed with it: the local tables decide, whatever the configuration.
+// city and state of the code it replaced go. Saving refuses it (the local tables decide,
+// whatever the configuration); leaving without saving is always possible.
 struct UnknownCase {
     bool servico;
     const char *aviso;
@@ -102,16 +103,17 @@ void PrintTo(const UnknownCase &c, std::ostream *os)
 
 class UnknownPostalCode : public CepTest, public ::testing::WithParamInterface<UnknownCase> {};
 
-TEST_P(UnknownPostalCode, IsRefusedAndBlocksClosing)
+TEST_P(UnknownPostalCode, IsRefusedBySavingAndNeverKeepsTheClerkIn)
 {
     const UnknownCase &c = GetParam();
     if (c.servico)
         usaServicoCep();
+    const QString pergunta = QStringLiteral("Dados alterados. Deseja gravar o registro?");
     ScriptedDialogs dialogs;
     dialogs.answerMessage(ui::MsgButton::OK, QString::fromUtf8(c.aviso));
-    dialogs.answerMessage(ui::MsgButton::OK, QStringLiteral("CEP não encontrado!"));
     escolhePecuarista(kPecuarista);
     naFicha(kPropriedadeMS, [&] {
+        ASSERT_EQ(field("Cidade"), QStringLiteral("CAMPO GRANDE"));
         digita(form->DBEdit6, QStringLiteral("99999999"));
         sai(form->DBEdit6);
         ASSERT_EQ(dialogs.calls().size(), 1u);
@@ -121,15 +123,29 @@ TEST_P(UnknownPostalCode, IsRefusedAndBlocksClosing)
             EXPECT_EQ(QApplication::focusWidget(), form->DBEdit6);
         }
         EXPECT_EQ(field("CEP"), QStringLiteral("99999-999"));
+        EXPECT_EQ(field("Cidade"), QString());
+        EXPECT_EQ(field("UF"), QString());
 
+        // Every way out asks first; "Cancelar" stays.
+        dialogs.answerMessage(ui::MsgButton::Cancel, pergunta);
         form->B_Sair->click();
         EXPECT_TRUE(form->isVisible());
-        ASSERT_EQ(dialogs.calls().size(), 2u);
-        EXPECT_EQ(dialogs.calls().at(1).type, ui::MsgType::Error);
-        form->reject();
+        // "Sim" saves, and the save refuses the code, giving it the focus.
+        dialogs.answerMessage(ui::MsgButton::Yes, pergunta);
+        dialogs.answerMessage(ui::MsgButton::OK, QStringLiteral("CEP não encontrado!"));
+        form->close();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), form->DBEdit6);
+        EXPECT_EQ(form->DBEdit6->text(), QStringLiteral("99999-999"));
+        // "Não" discards, without a word about the code (Esc from the code's own field).
+        dialogs.answerMessage(ui::MsgButton::No, pergunta);
+        QTest::keyClick(form->DBEdit6, Qt::Key_Escape);
+        EXPECT_FALSE(form->isVisible());
     });
-    list->MainTable->cancelUpdates();
     EXPECT_EQ(dialogs.pending(), 0u);
+    ASSERT_EQ(dialogs.calls().size(), 5u);
+    EXPECT_EQ(dialogs.calls().at(3).type, ui::MsgType::Error);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(scalar("SELECT cep FROM vorna_pec.propriedade_rural WHERE id_propriedade_rural = 31"), "79002-000");
 }
 
