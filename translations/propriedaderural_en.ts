@@ -55,7 +55,7 @@
     </message>
     <message>
         <source>&amp;Exclui</source>
-        <translation>&amp;Delete</translation>
+        <translation>De&amp;lete</translation>
     </message>
     <message>
         <source>&amp;Filtro</source>
@@ -67,7 +67,7 @@
     </message>
     <message>
         <source>&amp;Localiza</source>
-        <translation>&amp;Find</translation>
+        <translation>F&amp;ind</translation>
     </message>
     <message>
         <source>&amp;Novo</source>

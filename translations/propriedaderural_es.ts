@@ -55,7 +55,7 @@
     </message>
     <message>
         <source>&amp;Exclui</source>
-        <translation>&amp;Borra</translation>
+        <translation>Bo&amp;rra</translation>
     </message>
     <message>
         <source>&amp;Filtro</source>

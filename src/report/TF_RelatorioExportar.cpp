@@ -35,7 +35,8 @@ TF_RelatorioExportar::TF_RelatorioExportar(QWidget *parent)
     setWindowTitle(QStringLiteral("Exportar"));
     F_Print_Form5 = m_printForm.get();
 
-    B_Localiza->setText(QStringLiteral("&Salvar"));
+    // Not "&Salvar": "&Sair" has Alt+S.
+    B_Localiza->setText(QStringLiteral("Sal&var"));
     B_Localiza->setToolTip(QStringLiteral("Salvar"));
     B_Localiza->setIcon(ui::glyphIcon(ui::Glyph::Save));
     b_detalhe->setVisible(false);

@@ -1,6 +1,6 @@
 #pragma once
 // The export dialog of the report screens: the user picks a format ("Excel" or "PDF")
-// and a path, and "&Salvar" writes the caller's rows as a spreadsheet or its report as a
+// and a path, and "Sal&var" writes the caller's rows as a spreadsheet or its report as a
 // PDF file, through the exports of a print form of its own. The dialog stays open after
 // saving, so the same data can be saved again in the other format.
 //
@@ -47,7 +47,7 @@ public:
     // The print form whose exports the dialog runs; it lives as long as the dialog.
     TF_Print_Form5 *F_Print_Form5;
 
-    // "&Salvar" (the inherited search button): exports in the chosen format.
+    // "Sal&var" (the inherited search button): exports in the chosen format.
     void B_LocalizaClick();
     // The folder button: the save dialog; the chosen file's full name goes into caminho.
     void b_arquivoClick();

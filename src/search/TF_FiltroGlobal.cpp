@@ -134,7 +134,8 @@ TF_FiltroGlobal::TF_FiltroGlobal(QWidget *owner)
       Label3(nullptr),
       ListFieldOrder(lista(TabSheet2, "ListFieldOrder", true)),
       B_adiciona(new QPushButton(QStringLiteral("&Adiciona >>"), TabSheet2)),
-      B_Remove(new QPushButton(QStringLiteral("<< &Remove"), TabSheet2)),
+      // Not "<< &Remove": "&Restaurar" has Alt+R.
+      B_Remove(new QPushButton(QStringLiteral("<< Re&move"), TabSheet2)),
       ckDesc(new QCheckBox(QStringLiteral("Decrescente"), TabSheet2)),
       Label4(nullptr),
       ListFieldOrderSelect(lista(TabSheet2, "ListFieldOrderSelect", false)),

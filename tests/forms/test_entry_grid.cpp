@@ -175,8 +175,10 @@ TEST(EntryGrid, CaptionsAndListingTitleFollowTheLanguage)
     const Case texts[] = {
         {"B_Novo Novo1", "&Novo", "&Nuevo", "&New"},
         {"B_Altera Altera1", "&Altera", "&Edita", "&Edit"},
-        {"B_Exclui Exclui1", "&Exclui", "&Borra", "&Delete"},
-        {"B_Localiza", "&Localiza", "En&contra", "&Find"},
+        // Not "&Borra"/"&Delete", "&Find": the register's "&Bloquear"/"&Desbloquear" and
+        // "&Filter" have those keys.
+        {"B_Exclui Exclui1", "&Exclui", "Bo&rra", "De&lete"},
+        {"B_Localiza", "&Localiza", "En&contra", "F&ind"},
         {"B_Filtro Filtro1", "&Filtro", "&Filtro", "&Filter"},
         {"B_Print Imprime1", "&Imprime", "&Imprime", "&Print"},
         {"B_Sair Sair1", "&Sair", "&Salir", "E&xit"},

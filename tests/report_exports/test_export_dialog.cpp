@@ -31,7 +31,7 @@ TEST_F(ExportDialog, LayoutAndFormatChoice)
 {
     TF_RelatorioExportar dialog;
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Exportar"));
-    EXPECT_EQ(dialog.B_Localiza->text(), QStringLiteral("&Salvar"));
+    EXPECT_EQ(dialog.B_Localiza->text(), QStringLiteral("Sal&var"));
     EXPECT_EQ(dialog.B_Localiza->toolTip(), QStringLiteral("Salvar"));
     EXPECT_TRUE(dialog.b_detalhe->isHidden());
     EXPECT_TRUE(dialog.b_imprime->isHidden());
