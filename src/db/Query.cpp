@@ -7,6 +7,9 @@
 #include "db/SqlParams.h"
 #include "db/UpdateSql.h"
 
+#include <QAbstractEventDispatcher>
+#include <QSocketNotifier>
+
 #include <limits>
 #include <utility>
 
@@ -150,6 +153,7 @@ void Query::internalOpen()
     } else {
         first.reset();
         fetchRows(kFirstRows - rows);
+        watchSocket(m_fetching);
     }
 }
 
@@ -205,8 +209,9 @@ int Query::fetchFromCursor(int wanted)
     try {
         result = m_openDb->run(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(count, QLatin1String(m_cursor)),
                                pg::BoundParams(), m_sentSql, this);
-    } catch (...) {
-        // The cursor is of no more use; the error goes to whoever asked for the rows.
+    } catch (const DatabaseError &error) {
+        // The cursor is of no more use; the error goes to whoever asks for the rows.
+        m_readError = error;
         closeCursor();
         throw;
     }
@@ -241,53 +246,94 @@ int Query::fetchRows(int wanted)
 {
     if (!m_cursor.isEmpty())
         return fetchFromCursor(wanted);
-    if (m_deferredError) {
-        const DatabaseError error = *m_deferredError;
-        m_deferredError.reset();
-        throw error;
-    }
     // While this query's statement is being waited for, the wait dialog runs the interface's
     // events: a view asking for rows then gets none yet.
-    if (!m_fetching || wanted <= 0 || pg::waiting(m_conn))
-        return 0;
-    const RecId firstId = m_store.rowCount();
-    int got = 0;
-    while (m_fetching && got < wanted) {
-        pg::Result result(pg::getResult(m_conn));
-        if (!result) {
-            finishFetch(true);
-            break;
-        }
-        const ExecStatusType status = PQresultStatus(result.get());
-        if (status == PGRES_SINGLE_TUPLE) {
-            m_store.appendRow(result.get(), 0);
-            ++got;
-            continue;
-        }
-        if (status == PGRES_TUPLES_OK) {
-            const int rows = PQntuples(result.get());
-            for (int r = 0; r < rows; ++r)
-                m_store.appendRow(result.get(), r);
-            got += rows;
-            result.reset();
-            pg::discardResults(m_conn);
-            finishFetch(true);
-            break;
-        }
-        // An error in the middle of the rows (or a lost connection).
-        const DatabaseError error = pg::resultError(m_conn, result.get(), m_sentSql);
+    if (m_fetching && wanted > 0 && !pg::waiting(m_conn)) {
+        const RecId firstId = m_store.rowCount();
+        while (m_fetching && qint64(m_store.rowCount() - firstId) < wanted)
+            takeResult(pg::getResult(m_conn));
+        const int got = int(m_store.rowCount() - firstId);
+        appendFetched(firstId, got);
+        if (got > 0)
+            return got;
+    }
+    // A failed read is never the end of the data.
+    if (m_readError && !m_fetching)
+        throw *m_readError;
+    return 0;
+}
+
+void Query::takeResult(PGresult *next)
+{
+    pg::Result result(next);
+    if (!result) {
+        finishFetch(true);
+        return;
+    }
+    const ExecStatusType status = PQresultStatus(result.get());
+    if (status == PGRES_SINGLE_TUPLE) {
+        m_store.appendRow(result.get(), 0);
+        return;
+    }
+    if (status == PGRES_TUPLES_OK) {
+        const int rows = PQntuples(result.get());
+        for (int r = 0; r < rows; ++r)
+            m_store.appendRow(result.get(), r);
         result.reset();
         pg::discardResults(m_conn);
-        finishFetch(false);
-        appendFetched(firstId, got);
-        throw error;
+        finishFetch(true);
+        return;
     }
-    appendFetched(firstId, got);
-    return got;
+    // An error in the middle of the rows (or a lost connection).
+    m_readError = pg::resultError(m_conn, result.get(), m_sentSql);
+    result.reset();
+    pg::discardResults(m_conn);
+    finishFetch(false);
+}
+
+void Query::receiveArrived()
+{
+    if (!m_fetching || m_receiving || pg::waiting(m_conn))
+        return;
+    m_receiving = true;
+    const RecId firstId = m_store.rowCount();
+    try {
+        // A connection that broke reports it through the next result, at once.
+        if (PQconsumeInput(m_conn) || pg::connectionLost(m_conn)) {
+            while (m_fetching && (!PQisBusy(m_conn) || pg::connectionLost(m_conn)))
+                takeResult(PQgetResult(m_conn));
+        }
+    } catch (...) {
+        // Out of memory for the rows: the read stops here, and says so when reached.
+        m_readError = DatabaseError(QStringLiteral("Não foi possível ler todos os registros da consulta."),
+                                    QString(), QString(), m_sentSql);
+        discardFetch();
+    }
+    m_receiving = false;
+    appendFetched(firstId, int(m_store.rowCount() - firstId));
+}
+
+void Query::watchSocket(bool watch)
+{
+    if (!watch) {
+        if (m_socketWatch) {
+            m_socketWatch->setEnabled(false);
+            m_socketWatch->deleteLater();
+            m_socketWatch = nullptr;
+        }
+        return;
+    }
+    // Without an event loop the rows are taken as the records are visited.
+    const int socket = PQsocket(m_conn);
+    if (m_socketWatch || socket < 0 || !QAbstractEventDispatcher::instance())
+        return;
+    m_socketWatch = new QSocketNotifier(socket, QSocketNotifier::Read, this);
+    connect(m_socketWatch, &QSocketNotifier::activated, this, &Query::receiveArrived);
 }
 
 void Query::finishFetch(bool ok)
 {
+    watchSocket(false);
     m_fetching = false;
     m_conn = nullptr;
     if (m_openDb)
@@ -296,12 +342,10 @@ void Query::finishFetch(bool ok)
 
 void Query::drainForOtherStatement()
 {
-    try {
-        while (m_fetching)
-            fetchRows(std::numeric_limits<int>::max());
-    } catch (const DatabaseError &error) {
-        m_deferredError = error;
-    }
+    const RecId firstId = m_store.rowCount();
+    while (m_fetching)
+        takeResult(pg::getResult(m_conn));
+    appendFetched(firstId, int(m_store.rowCount() - firstId));
 }
 
 void Query::discardFetch()
@@ -333,7 +377,7 @@ void Query::internalClose()
         discardFetch();
     closeCursor();
     m_store.reset(0);
-    m_deferredError.reset();
+    m_readError.reset();
     if (m_openDb) {
         m_openDb->detachDataSet(this);
         m_openDb = nullptr;

@@ -4,8 +4,14 @@
 //  - sql(): the statement as lines, editable line by line; any change closes the query and
 //    derives the parameters again, keeping the values of those whose names remain.
 //  - Named parameters :NAME / :"Quoted Name", typed, bound at every occurrence.
-//  - open() sends the statement and shows the first rows at once; the rest arrive as the
-//    records are visited (see DataSet). Rows are kept compactly and converted when read.
+//  - open() sends the statement and shows the first rows at once; the rest are taken as the
+//    records are visited (see DataSet) and, whenever the event loop runs, as they come from
+//    the server, so that the statement ends when the server has sent its rows and never
+//    waits on the user (a statement time-out is for the statement, not for a pause of the
+//    user's with a list on screen). Rows are kept compactly and converted when read.
+//  - A read that fails (the server's error among the rows, a lost connection) is raised at
+//    every later attempt to reach the rows past those read, never taken for the end of the
+//    data; readFailed() tells so, and refresh() (or last()) reads the statement again.
 //  - Cached updates: with cachedUpdates() on, posts and deletes wait in the dataset until
 //    applyUpdates() writes them through updateObject(), all or nothing; commitUpdates() then
 //    forgets them, cancelUpdates() brings the records back as they were read. Without cached
@@ -29,6 +35,8 @@
 #include <QPointer>
 
 #include <libpq-fe.h>
+
+class QSocketNotifier;
 
 #include <optional>
 
@@ -91,12 +99,14 @@ public:
     // connection. An error met on the way is raised when the rows run out.
     void drainForOtherStatement();
 
+    bool readFailed() const override { return m_readError.has_value(); }
+
 protected:
     void internalOpen() override;
     void internalClose() override;
     void internalRefresh() override;
     int fetchRows(int rows) override;
-    bool fetchedAll() const override { return !m_fetching && !m_deferredError && m_cursor.isEmpty(); }
+    bool fetchedAll() const override { return !m_fetching && !m_readError && m_cursor.isEmpty(); }
     void releaseRowsBefore(RecId id) override { m_store.dropBefore(id); }
     QVariant baseValue(RecId row, int column) const override;
     bool baseIsNull(RecId row, int column) const override;
@@ -114,6 +124,12 @@ private:
     void setUpColumns(const PGresult *result);
     void finishFetch(bool ok);
     void discardFetch();
+    // One result of the statement being read: a row, the last rows, or the failure (kept in
+    // m_readError). Rows go to the store; the caller tells the dataset.
+    void takeResult(PGresult *result);
+    // Takes the rows that have come, without waiting (the socket has something to read).
+    void receiveArrived();
+    void watchSocket(bool watch);
     // Forward-only reading through a cursor.
     void openCursor(Database &db, const QString &postgresSql, const pg::BoundParams &bound);
     int fetchFromCursor(int wanted);
@@ -134,7 +150,9 @@ private:
     QString m_sentSql;
     PGconn *m_conn = nullptr;
     bool m_fetching = false;
-    std::optional<DatabaseError> m_deferredError;
+    bool m_receiving = false;
+    QSocketNotifier *m_socketWatch = nullptr; // while rows arrive: takes them as they come
+    std::optional<DatabaseError> m_readError;
     QByteArray m_cursor; // the cursor's name while it is open on the server
 };
 

@@ -348,10 +348,14 @@ void Report::print(QPrinter &printer)
             PageRenderer::render(painter, *p, ppm, QPointF(), known);
             ui::progress(ui::ProgressUnit::Pages, p->number, known);
         }
-    } catch (const ui::Cancelled &) {
-        // Printed into a file: the part written goes.
-        if (begun)
+    } catch (...) {
+        // Stopped by the user, or the data could not be read to its end: no part of the
+        // report goes out as if it were the whole. The print run is abandoned, and a file
+        // printed into goes.
+        if (begun) {
+            printer.abort();
             painter.end();
+        }
         if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
             QFile::remove(printer.outputFileName());
         throw;

@@ -282,7 +282,8 @@ TEST_F(Connection, LostConnectionUnderAnOpenDataSetGivesAClearError)
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("Conexão com o banco de dados perdida.")))
             << e.message().toStdString();
     }
-    EXPECT_GT(big.recordCount(), 0);
+    EXPECT_GT(big.fetchedCount(), 0);
+    EXPECT_TRUE(big.readFailed());
     EXPECT_FALSE(database->inTransaction());
     // Every later statement says the same, at once.
     for (int attempt = 0; attempt < 2; ++attempt) {

@@ -343,6 +343,9 @@ QModelIndex DBGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers 
                 if (m_model->rowCount() == before)
                     break;
             }
+            // Past the rows held of a list whose read failed: the failure is said again.
+            if (wanted >= m_model->rowCount() && ds->readFailed())
+                guarded([&] { ds->fetchMore(1); });
         }
     }
     return QTableView::moveCursor(cursorAction, modifiers);
