@@ -261,6 +261,31 @@ void Database::open()
         afterConnect(*this);
 }
 
+void Database::reconnect()
+{
+    if (!m_conn) {
+        open();
+        return;
+    }
+    if (!pg::connectionLost(m_conn))
+        return;
+    // What was under way on the lost session went with it.
+    for (DataSet *dataSet : dataSets()) {
+        if (auto *query = qobject_cast<Query *>(dataSet))
+            query->sessionLost();
+    }
+    m_fetching = nullptr;
+    m_fetchSavepoint = false;
+    m_inTransactionBeforeFetch = false;
+    m_limits->forget();
+    pg::reset(m_conn);
+    prepareConnection();
+    if (m_owned && afterConnect)
+        afterConnect(*this);
+    if (afterReconnect)
+        afterReconnect(*this);
+}
+
 void Database::close()
 {
     closeDataSets();

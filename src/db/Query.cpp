@@ -348,6 +348,19 @@ void Query::drainForOtherStatement()
     appendFetched(firstId, int(m_store.rowCount() - firstId));
 }
 
+void Query::sessionLost()
+{
+    if (!m_fetching && m_cursor.isEmpty())
+        return;
+    if (!m_readError)
+        m_readError = DatabaseError(pg::connectionLostText(), QString(), QLatin1String(kConnectionLostState), m_sentSql);
+    // Nothing more is asked of the old session: its statement and cursor are gone.
+    watchSocket(false);
+    m_fetching = false;
+    m_conn = nullptr;
+    m_cursor.clear();
+}
+
 void Query::discardFetch()
 {
     PGconn *conn = m_conn;

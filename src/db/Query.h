@@ -101,6 +101,10 @@ public:
 
     bool readFailed() const override { return m_readError.has_value(); }
 
+    // For the Database: the session was lost and is being made again. A read under way (rows
+    // still to come, an open cursor) has failed for good; the rows held stay.
+    void sessionLost();
+
 protected:
     void internalOpen() override;
     void internalClose() override;
