@@ -1,6 +1,7 @@
 #include "ui/data/DBEdit.h"
 
 #include "db/DataSet.h"
+#include "db/Errors.h"
 #include "db/Field.h"
 #include "ui/ActionGuard.h"
 
@@ -135,6 +136,10 @@ QString DBEdit::textOfField(const db::Field &field, bool forEditing) const
 
 void DBEdit::storeInField(db::Field &field)
 {
+    // A value that leaves required positions of its mask blank is refused, on leaving the
+    // edit and on saving alike; the edit keeps what was typed.
+    if (!m_mask.isEmpty() && !m_mask.isComplete(displayText()))
+        throw db::DatabaseError(QStringLiteral("%1 incompleto").arg(m_link->caption()));
     field.setTypedValue(valueText(), m_link->caption());
 }
 
