@@ -69,18 +69,20 @@ public:
     void AplicaFiltro(const QString &Condicao);
     // Reloads the current row of MainTable from the database (found by the unique key field
     // `pChaveUnica` among the rows of SQL_INICIAL_Filtro with MainTable's parameters), without
-    // writing anything; a key no longer in the database leaves the row as it was.
+    // writing anything; a key no longer in the database leaves the row as it was. Refused
+    // (DatabaseError) while the list is being edited or has changes not yet saved.
     void AtualizaValueFields(const QString &pChaveUnica);
     // Re-orders the column's query by it: ascending, or descending when it is ordered
-    // ascending by that column now. The query's statement keeps what comes before its first
+    // ascending by that column now. The query's statement keeps what comes before its last
     // ORDER BY marker (or is wrapped in an outer select when it has none). When the query is
     // the filtered one of its list form, the column becomes the ordering the next filter
-    // starts with.
+    // starts with. A statement that does not open leaves the list as it was.
     void OnCliqueTitulo(ui::DBGrid &grid, const ui::GridColumn &column);
     // Binds a grid's title clicks to OnCliqueTitulo.
     void ligaCliqueTitulo(ui::DBGrid *grid);
 
-    // The filter dialog, over MainTableFiltro.
+    // The filter dialog, over MainTableFiltro. A statement that does not open leaves the list
+    // as it was.
     void B_FiltroClick() override;
     // The printable listing of the register's grid: the older listing for a plain grid, the
     // listing of the views otherwise; titled "Listagem " + the caption.

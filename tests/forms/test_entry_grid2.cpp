@@ -306,6 +306,48 @@ TEST(EntryGrid2, TitleClickReplacesOnlyTheOrderingOfAStatementWithTheMarker)
     EXPECT_EQ(ordenaAlternando(QStringLiteral("SELECT a \"x\"\"y\" FROM t\n"), QStringLiteral("x\"y")),
               QStringLiteral("SELECT * FROM (SELECT a \"x\"\"y\" FROM t\n) X\n/* Clausula ORDER BY */\n"
                              "ORDER BY \"x\"\"y\" ASC /* ORDER ASC */"));
+    // Markers inside a subquery stay with it: the ordering is what follows the last one, and
+    // only its direction counts.
+    const QString nested = QStringLiteral("SELECT * FROM (SELECT id, nome FROM t\n/* Clausula ORDER BY */\n"
+                                          "ORDER BY \"nome\" ASC /* ORDER ASC */ LIMIT 2) S\n"
+                                          "/* Clausula ORDER BY */\nORDER BY \"id\" ASC /* ORDER ASC */");
+    EXPECT_EQ(ordenaAlternando(nested, QStringLiteral("nome")),
+              QStringLiteral("SELECT * FROM (SELECT id, nome FROM t\n/* Clausula ORDER BY */\n"
+                             "ORDER BY \"nome\" ASC /* ORDER ASC */ LIMIT 2) S\n"
+                             "/* Clausula ORDER BY */\nORDER BY \"nome\" ASC /* ORDER ASC */"));
+    EXPECT_TRUE(ordenaAlternando(nested, QStringLiteral("id")).endsWith(
+        QStringLiteral(") S\n/* Clausula ORDER BY */\nORDER BY \"id\" DESC /* ORDER DESC */")));
+}
+
+// A title click or a filter whose statement the server refuses on opening (the filter's proof
+// reads no row) leaves the list as it was, not closed.
+TEST_F(FormsDb, EntryGrid2AStatementThatDoesNotOpenLeavesTheListAsItWas)
+{
+    SampleList form;
+    form.MainTable->setSql(QStringLiteral("SELECT id, nome, '{}'::json AS js FROM public.registro_teste "
+                                          "WHERE id <> :excluido"));
+    showActive(&form);
+    const QString before = form.MainTable->sqlText();
+    ASSERT_EQ(form.ids().join(QLatin1Char(' ')), QStringLiteral("1 2 3"));
+
+    const struct {
+        const char *name;
+        std::function<void()> act;
+    } cases[] = {
+        {"a title without an ordering", [&] { clickTitle(form.DBGrid1, 2); }},
+        {"a criterion that fails on a row", [&] { filterWith(form, QStringLiteral("100 / (\"id\" - 2) > 0")); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        c.act();
+        EXPECT_EQ(errors.size(), 1);
+        EXPECT_TRUE(form.MainTable->active());
+        EXPECT_EQ(form.MainTable->sqlText(), before);
+        EXPECT_EQ(form.ids().join(QLatin1Char(' ')), QStringLiteral("1 2 3"));
+        EXPECT_EQ(form.MainTable->paramByName(QStringLiteral("excluido")).asInteger(), 0);
+    }
+    EXPECT_TRUE(form.ULTIMO_ORDER_BY_Filtro.isEmpty());
 }
 
 TEST_F(FormsDb, EntryGrid2FilterThroughTheDialogRemembersWhatWasAccepted)
@@ -405,6 +447,35 @@ TEST_F(FormsDb, EntryGrid2AtualizaValueFieldsLoadsTheRowWithoutWritingIt)
     EXPECT_EQ(form.MainTable->fieldByName(QStringLiteral("nome"))->asString(), QStringLiteral("GAMA NOVA"));
     EXPECT_EQ(form.UPD_MainTable->modifySql().lines(), modify);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// A key named in upper case as the list names it (the postal-code list's "CEP"), and the
+// other rows' changes still waiting to be saved, which a reload must not pass off as saved.
+TEST_F(FormsDb, EntryGrid2AtualizaValueFieldsFindsAQuotedKeyAndLeavesOtherChangesPending)
+{
+    SampleList form;
+    form.MainTable->setSql(QStringLiteral("SELECT id \"ID\", nome \"NOME\", obs \"OBS\" FROM public.registro_teste "
+                                          "WHERE id <> :excluido"));
+    form.UPD_MainTable->modifySql() = QStringList{
+        QStringLiteral("UPDATE public.registro_teste SET nome = :NOME WHERE id = :OLD_ID")};
+    showActive(&form);
+    ASSERT_TRUE(form.MainTable->locate(QStringLiteral("ID"), 3));
+    testDb->exec("UPDATE public.registro_teste SET nome = 'GAMA NOVA' WHERE id = 3");
+    form.AtualizaValueFields(QStringLiteral("ID"));
+    EXPECT_EQ(form.MainTable->fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("GAMA NOVA"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+
+    // Another row changed and not saved: the reload is refused and the change stays pending.
+    ASSERT_TRUE(form.MainTable->locate(QStringLiteral("ID"), 1));
+    form.MainTable->edit();
+    form.MainTable->fieldByName(QStringLiteral("NOME"))->setAsString(QStringLiteral("BETA EDITADA"));
+    form.MainTable->post();
+    ASSERT_TRUE(form.MainTable->locate(QStringLiteral("ID"), 3));
+    EXPECT_THROW(form.AtualizaValueFields(QStringLiteral("ID")), db::DatabaseError);
+    EXPECT_TRUE(form.MainTable->updatesPending());
+    form.MainTable->applyUpdates();
+    form.MainTable->commitUpdates();
+    EXPECT_EQ(scalar("SELECT nome FROM public.registro_teste WHERE id = 1"), "BETA EDITADA");
 }
 
 TEST_F(FormsDb, EntryGrid2PrintListsThePlainGridOnTheOlderListingAndViewsOnTheNewer)
