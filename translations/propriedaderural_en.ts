@@ -2,6 +2,45 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>RecordConflict</name>
+    <message>
+        <source>Deseja recarregar o registro como está agora?
+Escolha Não para voltar.</source>
+        <translation>Do you want to reload the record as it is now?
+Choose No to go back.</translation>
+    </message>
+    <message>
+        <source>Deseja recarregar o registro como está agora? Suas alterações serão perdidas.
+Escolha Não para voltar ao formulário com o que você digitou.</source>
+        <translation>Do you want to reload the record as it is now? Your changes will be lost.
+Choose No to go back to the form with what you typed.</translation>
+    </message>
+    <message>
+        <source>Deseja recarregar? O registro sairá da tela e suas alterações serão perdidas.
+Escolha Não para voltar ao formulário com o que você digitou.</source>
+        <translation>Do you want to reload? The record will leave the screen and your changes will be lost.
+Choose No to go back to the form with what you typed.</translation>
+    </message>
+    <message>
+        <source>Deseja recarregar? O registro sairá da tela.
+Escolha Não para voltar.</source>
+        <translation>Do you want to reload? The record will leave the screen.
+Choose No to go back.</translation>
+    </message>
+    <message>
+        <source>O registro não foi encontrado: outro usuário o excluiu depois que você o abriu. Nada foi gravado.</source>
+        <translation>The record was not found: another user deleted it after you opened it. Nothing was saved.</translation>
+    </message>
+    <message>
+        <source>Outro usuário alterou este registro depois que você o abriu. Nada foi gravado.</source>
+        <translation>Another user changed this record after you opened it. Nothing was saved.</translation>
+    </message>
+    <message>
+        <source>Suas alterações: %1.</source>
+        <translation>Your changes: %1.</translation>
+    </message>
+</context>
+<context>
     <name>TF_DetailGrid2</name>
     <message>
         <source>&amp;Adiciona</source>

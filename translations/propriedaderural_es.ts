@@ -2,6 +2,45 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es_ES">
 <context>
+    <name>RecordConflict</name>
+    <message>
+        <source>Deseja recarregar o registro como está agora?
+Escolha Não para voltar.</source>
+        <translation>¿Desea recargar el registro tal como está ahora?
+Elija No para volver.</translation>
+    </message>
+    <message>
+        <source>Deseja recarregar o registro como está agora? Suas alterações serão perdidas.
+Escolha Não para voltar ao formulário com o que você digitou.</source>
+        <translation>¿Desea recargar el registro tal como está ahora? Sus cambios se perderán.
+Elija No para volver al formulario con lo que usted escribió.</translation>
+    </message>
+    <message>
+        <source>Deseja recarregar? O registro sairá da tela e suas alterações serão perdidas.
+Escolha Não para voltar ao formulário com o que você digitou.</source>
+        <translation>¿Desea recargar? El registro saldrá de la pantalla y sus cambios se perderán.
+Elija No para volver al formulario con lo que usted escribió.</translation>
+    </message>
+    <message>
+        <source>Deseja recarregar? O registro sairá da tela.
+Escolha Não para voltar.</source>
+        <translation>¿Desea recargar? El registro saldrá de la pantalla.
+Elija No para volver.</translation>
+    </message>
+    <message>
+        <source>O registro não foi encontrado: outro usuário o excluiu depois que você o abriu. Nada foi gravado.</source>
+        <translation>No se encontró el registro: otro usuario lo borró después de que usted lo abrió. No se grabó nada.</translation>
+    </message>
+    <message>
+        <source>Outro usuário alterou este registro depois que você o abriu. Nada foi gravado.</source>
+        <translation>Otro usuario modificó este registro después de que usted lo abrió. No se grabó nada.</translation>
+    </message>
+    <message>
+        <source>Suas alterações: %1.</source>
+        <translation>Sus cambios: %1.</translation>
+    </message>
+</context>
+<context>
     <name>TF_DetailGrid2</name>
     <message>
         <source>&amp;Adiciona</source>

@@ -13,4 +13,5 @@ target_sources(vorna_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/GridColumn.h
   ${CMAKE_CURRENT_LIST_DIR}/DataSetModel.cpp ${CMAKE_CURRENT_LIST_DIR}/DataSetModel.h
   ${CMAKE_CURRENT_LIST_DIR}/GridParts.cpp ${CMAKE_CURRENT_LIST_DIR}/GridParts.h
-  ${CMAKE_CURRENT_LIST_DIR}/DBGrid.cpp ${CMAKE_CURRENT_LIST_DIR}/DBGrid.h)
+  ${CMAKE_CURRENT_LIST_DIR}/DBGrid.cpp ${CMAKE_CURRENT_LIST_DIR}/DBGrid.h
+  ${CMAKE_CURRENT_LIST_DIR}/RecordConflict.cpp ${CMAKE_CURRENT_LIST_DIR}/RecordConflict.h)
