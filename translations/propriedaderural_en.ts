@@ -113,6 +113,14 @@
         <translation>Print the report</translation>
     </message>
     <message>
+        <source>E&amp;xportar</source>
+        <translation>Exp&amp;ort</translation>
+    </message>
+    <message>
+        <source>Exportar</source>
+        <translation>Export</translation>
+    </message>
+    <message>
         <source>&amp;Envia</source>
         <translation>&amp;Send</translation>
     </message>

@@ -392,11 +392,7 @@ bool Report::printWithDialog(QWidget *parent)
 
 void Report::preview(QWidget *parent)
 {
-    PreviewWindow window(*this, parent);
-    // nothing to show (an empty list that prints nothing): no window
-    if (window.document()->isComplete() && window.document()->availablePages() == 0)
-        return;
-    window.exec();
+    PreviewWindow::run(*this, parent);
 }
 
 void Report::print()

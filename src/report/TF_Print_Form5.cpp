@@ -99,6 +99,8 @@ void TF_Print_Form5::retranslateUi()
     B_Visualiza->setToolTip(tr("Exibir o relatório em vídeo"));
     B_Imprime->setText(tr("&Imprime"));
     B_Imprime->setToolTip(tr("Imprimir o relatório"));
+    B_Exportar->setText(tr("E&xportar"));
+    B_Exportar->setToolTip(tr("Exportar"));
     B_Envia->setText(tr("&Envia"));
     B_Envia->setToolTip(tr("Enviar E-mail"));
     B_Sair->setText(tr("&Sair"));
@@ -304,9 +306,5 @@ void TF_Print_Form5::exportar_pdf(report::Report &ppRelatorio, const QString &ca
 
 void TF_Print_Form5::exportar_relatorio(db::DataSet &Q_Registro, report::Report &ppRelatorio, int NumeroTotalColunas)
 {
-    TF_RelatorioExportar dialog;
-    dialog.Q_Registro = &Q_Registro;
-    dialog.ppRelatorio = &ppRelatorio;
-    dialog.NumeroTotalColunas = NumeroTotalColunas;
-    dialog.exec();
+    TF_RelatorioExportar::Executa(&Q_Registro, &ppRelatorio, NumeroTotalColunas);
 }
