@@ -138,6 +138,13 @@
     </message>
 </context>
 <context>
+    <name>tNicePlanetAPI</name>
+    <message>
+        <source>Solicitação %1 ainda em análise pelo serviço.</source>
+        <translation>Request %1 still under analysis by the service.</translation>
+    </message>
+</context>
+<context>
     <name>ui::LanguageDispatcher</name>
     <message>
         <source>Português</source>

@@ -138,6 +138,13 @@
     </message>
 </context>
 <context>
+    <name>tNicePlanetAPI</name>
+    <message>
+        <source>Solicitação %1 ainda em análise pelo serviço.</source>
+        <translation>Solicitud %1 aún en análisis por el servicio.</translation>
+    </message>
+</context>
+<context>
     <name>ui::LanguageDispatcher</name>
     <message>
         <source>Português</source>
