@@ -152,6 +152,14 @@ Choose No to go back.</translation>
         <translation>Print the report</translation>
     </message>
     <message>
+        <source>E&amp;xportar</source>
+        <translation>Exp&amp;ort</translation>
+    </message>
+    <message>
+        <source>Exportar</source>
+        <translation>Export</translation>
+    </message>
+    <message>
         <source>&amp;Envia</source>
         <translation>&amp;Send</translation>
     </message>
@@ -166,6 +174,13 @@ Choose No to go back.</translation>
     <message>
         <source>Fechar a janela</source>
         <translation>Close the window</translation>
+    </message>
+</context>
+<context>
+    <name>tNicePlanetAPI</name>
+    <message>
+        <source>Solicitação %1 ainda em análise pelo serviço.</source>
+        <translation>Request %1 still under analysis by the service.</translation>
     </message>
 </context>
 <context>

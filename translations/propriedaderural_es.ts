@@ -152,6 +152,14 @@ Elija No para volver.</translation>
         <translation>Imprimir el informe</translation>
     </message>
     <message>
+        <source>E&amp;xportar</source>
+        <translation>E&amp;xportar</translation>
+    </message>
+    <message>
+        <source>Exportar</source>
+        <translation>Exportar</translation>
+    </message>
+    <message>
         <source>&amp;Envia</source>
         <translation>&amp;Envia</translation>
     </message>
@@ -166,6 +174,13 @@ Elija No para volver.</translation>
     <message>
         <source>Fechar a janela</source>
         <translation>Cierre la ventana</translation>
+    </message>
+</context>
+<context>
+    <name>tNicePlanetAPI</name>
+    <message>
+        <source>Solicitação %1 ainda em análise pelo serviço.</source>
+        <translation>Solicitud %1 aún en análisis por el servicio.</translation>
     </message>
 </context>
 <context>

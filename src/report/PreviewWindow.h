@@ -3,7 +3,12 @@
 // report's title when it has one), maximised, the whole page in view, a tool bar to page,
 // zoom, print, save as PDF and close. Esc closes. When the user cancels the layout of the first
 // page (ui/ProgressDialog.h), the constructor ends with ui::Cancelled: no window.
+//
+// A caller that lets the report be exported (the listings: their rows as a spreadsheet or the
+// report as PDF) hands run() what "E&xportar" (Alt+X) does; without it the button is hidden.
 #include <QDialog>
+
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -20,6 +25,10 @@ public:
     explicit PreviewWindow(Report &report, QWidget *parent = nullptr);
     ~PreviewWindow() override;
 
+    // Shows the report modally, unless it has nothing to show (an empty list that prints
+    // nothing); `exportar`, when given, is what "E&xportar" runs.
+    static void run(Report &report, QWidget *parent = nullptr, std::function<void(QWidget *window)> exportar = {});
+
     PageViewer *viewer() const { return m_viewer; }
     ReportDocument *document() const { return m_document; }
 
@@ -32,6 +41,7 @@ public:
     QAction *actionLast;
     QAction *actionPrint;
     QAction *actionSavePdf;
+    QAction *actionExportar;
     QAction *actionClose;
 
 private:
@@ -39,6 +49,7 @@ private:
     void savePdf();
 
     Report &m_report;
+    std::function<void(QWidget *)> m_exportar;
     ReportDocument *m_document;
     PageViewer *m_viewer;
     QLabel *m_pageLabel;
