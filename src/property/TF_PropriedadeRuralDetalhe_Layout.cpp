@@ -362,16 +362,20 @@ void TF_PropriedadeRuralDetalhe::criaDocumentos()
     btnExcluirDocumento = botao(tabDocumentos, "btnExcluirDocumento", QStringLiteral("Excluir Arquivo"),
                                 ui::Glyph::Delete);
     btnAlterarDocumentos = botao(tabDocumentos, "btnAlterarDocumentos", QStringLiteral("Altera Item"), ui::Glyph::Edit);
+    btnVisualizarDocumento = botao(tabDocumentos, "btnVisualizarDocumento", QStringLiteral("Visualizar o arquivo PDF"),
+                                   ui::Glyph::Preview);
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(btnInserirDocumento);
     buttons->addWidget(btnExcluirDocumento);
     buttons->addWidget(btnAlterarDocumentos);
+    buttons->addWidget(btnVisualizarDocumento);
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
     ui::connectGuarded(btnInserirDocumento, &QToolButton::clicked, this, [this] { btnInserirDocumentoClick(); });
     ui::connectGuarded(btnExcluirDocumento, &QToolButton::clicked, this, [this] { btnExcluirDocumentoClick(); });
     ui::connectGuarded(btnAlterarDocumentos, &QToolButton::clicked, this, [this] { btnAlterarDocumentosClick(); });
+    ui::connectGuarded(btnVisualizarDocumento, &QToolButton::clicked, this, [this] { btnVisualizarDocumentoClick(); });
     ui::connectGuarded(grdDocumentos, &QAbstractItemView::doubleClicked, this, [this] { btnAlterarDocumentosClick(); });
     ui::connectGuarded(grdDocumentos, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
         abreLink(index, grdDocumentos, QStringLiteral("URL_RETORNO_NICEPLANET"));
