@@ -3,10 +3,14 @@
 // report's title when it has one), maximised, the whole page in view, a tool bar to page,
 // zoom, print, save as PDF and close. Esc closes. When the user cancels the layout of the first
 // page (ui/ProgressDialog.h), the constructor ends with ui::Cancelled: no window.
+//
+// The first page shows at once; the others are laid out a few at a time while the window
+// waits for the user, so that "Página 1 de N" shows the total without going to the last page.
 #include <QDialog>
 
 class QAction;
 class QLabel;
+class QTimer;
 
 namespace report {
 
@@ -37,11 +41,14 @@ public:
 private:
     void updatePageLabel();
     void savePdf();
+    // Lays out the next few pages, and asks to be run again until every page is.
+    void layOutMore();
 
     Report &m_report;
     ReportDocument *m_document;
     PageViewer *m_viewer;
     QLabel *m_pageLabel;
+    QTimer *m_layout;
 };
 
 } // namespace report
