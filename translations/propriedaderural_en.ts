@@ -78,14 +78,6 @@
         <translation>E&amp;xit</translation>
     </message>
     <message>
-        <source>Filtro ativo</source>
-        <translation>Filter on</translation>
-    </message>
-    <message>
-        <source>Filtro ativo: %1</source>
-        <translation>Filter on: %1</translation>
-    </message>
-    <message>
         <source>Listagem </source>
         <translation>Report</translation>
     </message>
@@ -127,6 +119,17 @@
     <message>
         <source>Fechar a janela</source>
         <translation>Close the window</translation>
+    </message>
+</context>
+<context>
+    <name>forms::ListFormBase</name>
+    <message>
+        <source>Filtro ativo</source>
+        <translation>Filter on</translation>
+    </message>
+    <message>
+        <source>Filtro ativo: %1</source>
+        <translation>Filter on: %1</translation>
     </message>
 </context>
 <context>

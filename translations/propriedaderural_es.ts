@@ -78,14 +78,6 @@
         <translation>&amp;Salir</translation>
     </message>
     <message>
-        <source>Filtro ativo</source>
-        <translation>Filtro activo</translation>
-    </message>
-    <message>
-        <source>Filtro ativo: %1</source>
-        <translation>Filtro activo: %1</translation>
-    </message>
-    <message>
         <source>Listagem </source>
         <translation>Listado</translation>
     </message>
@@ -127,6 +119,17 @@
     <message>
         <source>Fechar a janela</source>
         <translation>Cierre la ventana</translation>
+    </message>
+</context>
+<context>
+    <name>forms::ListFormBase</name>
+    <message>
+        <source>Filtro ativo</source>
+        <translation>Filtro activo</translation>
+    </message>
+    <message>
+        <source>Filtro ativo: %1</source>
+        <translation>Filtro activo: %1</translation>
     </message>
 </context>
 <context>
