@@ -105,6 +105,14 @@
         <translation>Print the report</translation>
     </message>
     <message>
+        <source>E&amp;xportar</source>
+        <translation>Exp&amp;ort</translation>
+    </message>
+    <message>
+        <source>Exportar</source>
+        <translation>Export</translation>
+    </message>
+    <message>
         <source>&amp;Envia</source>
         <translation>&amp;Send</translation>
     </message>
@@ -193,6 +201,13 @@
     <message>
         <source>Confirmação</source>
         <translation>Confirmation</translation>
+    </message>
+</context>
+<context>
+    <name>tNicePlanetAPI</name>
+    <message>
+        <source>Solicitação %1 ainda em análise pelo serviço.</source>
+        <translation>Request %1 still under analysis by the service.</translation>
     </message>
 </context>
 <context>

@@ -105,6 +105,14 @@
         <translation>Imprimir el informe</translation>
     </message>
     <message>
+        <source>E&amp;xportar</source>
+        <translation>E&amp;xportar</translation>
+    </message>
+    <message>
+        <source>Exportar</source>
+        <translation>Exportar</translation>
+    </message>
+    <message>
         <source>&amp;Envia</source>
         <translation>&amp;Envia</translation>
     </message>
@@ -193,6 +201,13 @@
     <message>
         <source>Confirmação</source>
         <translation>Confirmación</translation>
+    </message>
+</context>
+<context>
+    <name>tNicePlanetAPI</name>
+    <message>
+        <source>Solicitação %1 ainda em análise pelo serviço.</source>
+        <translation>Solicitud %1 aún en análisis por el servicio.</translation>
     </message>
 </context>
 <context>

@@ -65,6 +65,14 @@ PreviewWindow::PreviewWindow(Report &report, QWidget *parent)
     actionPrint = add(tr("Imprimir"), QStringLiteral("actionPrint"), [this] { m_viewer->print(); });
     actionPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     actionSavePdf = add(tr("Salvar PDF"), QStringLiteral("actionSavePdf"), [this] { savePdf(); });
+    actionExportar = add(tr("E&xportar"), QStringLiteral("actionExportar"), [this] {
+        if (m_exportar)
+            m_exportar(this);
+    });
+    // The button shows the mnemonic (an icon text of its own keeps the '&'): Alt+X.
+    actionExportar->setIconText(actionExportar->text());
+    actionExportar->setToolTip(tr("Exportar a listagem para planilha (.xlsx) ou PDF"));
+    actionExportar->setVisible(false);
     bar->addSeparator();
     actionClose = add(tr("Fechar"), QStringLiteral("actionClose"), [this] { reject(); });
 
@@ -113,6 +121,17 @@ void PreviewWindow::layOutMore()
     });
     if (!stopped && !m_document->isComplete())
         m_layout->start(0);
+}
+
+void PreviewWindow::run(Report &report, QWidget *parent, std::function<void(QWidget *)> exportar)
+{
+    PreviewWindow window(report, parent);
+    // nothing to show (an empty list that prints nothing): no window
+    if (window.document()->isComplete() && window.document()->availablePages() == 0)
+        return;
+    window.m_exportar = std::move(exportar);
+    window.actionExportar->setVisible(bool(window.m_exportar));
+    window.exec();
 }
 
 void PreviewWindow::updatePageLabel()

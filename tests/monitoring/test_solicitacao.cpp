@@ -145,17 +145,22 @@ TEST_F(MonitoramentoTest, RefreshesFollowTheRequestToItsVerdictAndReadTheMonitor
         m_service->controle(std::string("veredito=") + caso.veredito);
         const QString id = novaSolicitacao();
 
-        // Still open: no monitoring yet. The request's number comes back, without descriptions.
-        m_dialogs.answerMessage(ui::MsgButton::OK, QStringLiteral("Monitoramento não localizado!"));
+        // Still open: no monitoring yet. That is news, not a failure: told as information and
+        // logged as done, and the request comes back open.
+        const QString emAnalise = QStringLiteral("Solicitação %1 ainda em análise pelo serviço.").arg(id);
+        m_dialogs.answerMessage(ui::MsgButton::OK, emAnalise);
         TMonitoramento r = obter(id);
-        EXPECT_EQ(m_dialogs.calls().back().type, ui::MsgType::Warning);
+        EXPECT_EQ(m_dialogs.calls().back().type, ui::MsgType::Information);
+        EXPECT_EQ(m_dialogs.calls().back().text, emAnalise);
         EXPECT_EQ(r.idSolicitacao, id);
-        EXPECT_EQ(r.smessage, QStringLiteral("Monitoramento não localizado!"));
-        EXPECT_EQ(r.status_servico, r.smessage);
+        EXPECT_TRUE(r.smessage.isEmpty()) << r.smessage.toStdString();
+        EXPECT_EQ(r.status_servico, QStringLiteral("success"));
         EXPECT_EQ(r.status_solicitacao, QStringLiteral("0"));
+        EXPECT_EQ(r.status_solicitacao_descricao, QStringLiteral("Em Aberto"));
         EXPECT_EQ(r.status_monitoramento, QStringLiteral("0"));
-        EXPECT_TRUE(r.status_solicitacao_descricao.isEmpty());
         EXPECT_TRUE(r.status_monitoramento_descricao.isEmpty());
+        EXPECT_EQ(ultimaLinha(), idRecurso("monitoramento") + " | Ordem Compra Gado - 0 | idSolicitacao: "
+                                     + id.toStdString() + " | Executada | " + emAnalise.toStdString());
 
         // Under analysis: a monitoring without verdict; a member given as null reads empty.
         m_dialogs.answerMessage(ui::MsgButton::OK, kSucesso);
@@ -426,6 +431,27 @@ TEST_F(MonitoramentoTest, EveryFailureOfARefreshEndsWithItsMessage)
     // A number that is not one stays one segment of the address: it cannot reach another request.
     m_dialogs.answerMessage(ui::MsgButton::OK, http + QStringLiteral("404."));
     EXPECT_TRUE(obter(id + QStringLiteral("/../") + id).idSolicitacao.isEmpty());
+}
+
+TEST_F(MonitoramentoTest, ARefreshHasOneTimeLimitForItsLoginAndItsTwoReads)
+{
+    m_service->controle("veredito=liberado");
+    const QString id = novaSolicitacao();
+    // Each read alone answers within the limit (three seconds of five), the two together not.
+    qputenv("VORNA_MONITORING_TIMEOUT", "5");
+    m_service->controle("modo=lento&recurso=solicitacao_consulta");
+    m_service->controle("modo=lento&recurso=monitoramento");
+    const int linhas = linhasDoLog();
+    const QString tempo = QStringLiteral("O serviço de monitoramento não respondeu a tempo.");
+    m_dialogs.answerMessage(ui::MsgButton::OK, tempo);
+    const TMonitoramento r = obter(id);
+    EXPECT_EQ(m_dialogs.calls().back().type, ui::MsgType::Warning);
+    EXPECT_EQ(r.smessage, tempo);
+    // The query went through: the request's number comes back, its row and the failure's.
+    EXPECT_EQ(r.idSolicitacao, id);
+    EXPECT_EQ(linhasDoLog(), linhas + 3);
+    EXPECT_EQ(ultimaLinha(), idRecurso("monitoramento") + " | Ordem Compra Gado - 0 | idSolicitacao: "
+                                 + id.toStdString() + " | Falha | " + tempo.toStdString());
 }
 
 TEST_F(MonitoramentoTest, MonitoringMembersAreReadEachOnItsOwn)

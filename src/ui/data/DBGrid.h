@@ -25,7 +25,14 @@
 // the cell writes the field. Columns and fields marked read only are never edited. When
 // the focus leaves the grid, a new row nobody typed in is cancelled.
 //
+// A text its field refuses (letters in a number) is said once and stays in its cell as
+// typed, with the focus: moving to another cell or leaving the grid does not take it away,
+// and a post the dataset asks for meanwhile stops after saying it again. Esc gives the cell
+// its value back.
+//
 // Enter is not used by the grid: it goes on to the form, which moves to the next column.
+// Tab moves from cell to cell; Ctrl+Tab (Ctrl+Shift+Tab) leaves the grid for the next
+// (previous) control.
 //
 // Widths: a column is as wide as its GridColumn::width, and never narrower than its title;
 // one without a width fits its field's display width and the values fetched. The last
