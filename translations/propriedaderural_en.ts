@@ -117,14 +117,6 @@ Choose No to go back.</translation>
         <translation>E&amp;xit</translation>
     </message>
     <message>
-        <source>Filtro ativo</source>
-        <translation>Filter on</translation>
-    </message>
-    <message>
-        <source>Filtro ativo: %1</source>
-        <translation>Filter on: %1</translation>
-    </message>
-    <message>
         <source>Listagem </source>
         <translation>Report</translation>
     </message>
@@ -174,6 +166,80 @@ Choose No to go back.</translation>
     <message>
         <source>Fechar a janela</source>
         <translation>Close the window</translation>
+    </message>
+</context>
+<context>
+    <name>forms::ListFormBase</name>
+    <message>
+        <source>Filtro ativo</source>
+        <translation>Filter on</translation>
+    </message>
+    <message>
+        <source>Filtro ativo: %1</source>
+        <translation>Filter on: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ui::Dialogs</name>
+    <message>
+        <source>&amp;Sim</source>
+        <translation>&amp;Yes</translation>
+    </message>
+    <message>
+        <source>&amp;Não</source>
+        <translation>&amp;No</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancelar</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>&amp;Abortar</source>
+        <translation>&amp;Abort</translation>
+    </message>
+    <message>
+        <source>&amp;Repetir</source>
+        <translation>&amp;Retry</translation>
+    </message>
+    <message>
+        <source>&amp;Ignorar</source>
+        <translation>&amp;Ignore</translation>
+    </message>
+    <message>
+        <source>&amp;Todos</source>
+        <translation>&amp;All</translation>
+    </message>
+    <message>
+        <source>N&amp;ão para todos</source>
+        <translation>N&amp;o to all</translation>
+    </message>
+    <message>
+        <source>Sim para t&amp;odos</source>
+        <translation>Yes to a&amp;ll</translation>
+    </message>
+    <message>
+        <source>A&amp;juda</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>Aviso</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>Erro</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Informação</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Confirmação</source>
+        <translation>Confirmation</translation>
     </message>
 </context>
 <context>

@@ -9,8 +9,10 @@
 #include "ui/WaitCursor.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -76,6 +78,9 @@ PreviewWindow::PreviewWindow(Report &report, QWidget *parent)
 
     connect(m_viewer, &PageViewer::pageChanged, this, &PreviewWindow::updatePageLabel);
     connect(m_document, &ReportDocument::pagesChanged, this, &PreviewWindow::updatePageLabel);
+    m_layout = new QTimer(this);
+    m_layout->setSingleShot(true);
+    connect(m_layout, &QTimer::timeout, this, &PreviewWindow::layOutMore);
 
     m_viewer->setZoomSetting(ZoomSetting::WholePage);
     try {
@@ -88,9 +93,35 @@ PreviewWindow::PreviewWindow(Report &report, QWidget *parent)
         ui::reportCurrentException();
     }
     updatePageLabel();
+    if (!m_document->isComplete() && m_document->availablePages() > 0)
+        m_layout->start(0);
 }
 
 PreviewWindow::~PreviewWindow() = default;
+
+void PreviewWindow::layOutMore()
+{
+    if (m_document->isComplete())
+        return;
+    // Not inside other work that lets the interface run (a progress dialog, a printer
+    // dialog): that work may be laying out these very pages.
+    if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != this) {
+        m_layout->start(100);
+        return;
+    }
+    constexpr int pagesPerStep = 4;
+    bool stopped = false;
+    ui::guarded([&] {
+        try {
+            m_document->page(m_document->availablePages() + pagesPerStep - 1);
+        } catch (const ui::Cancelled &) {
+            // The user stopped it: the rest waits until a page is asked for.
+            stopped = true;
+        }
+    });
+    if (!stopped && !m_document->isComplete())
+        m_layout->start(0);
+}
 
 void PreviewWindow::run(Report &report, QWidget *parent, std::function<void(QWidget *)> exportar)
 {

@@ -4,6 +4,9 @@
 // zoom, print, save as PDF and close. Esc closes. When the user cancels the layout of the first
 // page (ui/ProgressDialog.h), the constructor ends with ui::Cancelled: no window.
 //
+// The first page shows at once; the others are laid out a few at a time while the window
+// waits for the user, so that "Página 1 de N" shows the total without going to the last page.
+//
 // A caller that lets the report be exported (the listings: their rows as a spreadsheet or the
 // report as PDF) hands run() what "E&xportar" (Alt+X) does; without it the button is hidden.
 #include <QDialog>
@@ -12,6 +15,7 @@
 
 class QAction;
 class QLabel;
+class QTimer;
 
 namespace report {
 
@@ -47,12 +51,15 @@ public:
 private:
     void updatePageLabel();
     void savePdf();
+    // Lays out the next few pages, and asks to be run again until every page is.
+    void layOutMore();
 
     Report &m_report;
     std::function<void(QWidget *)> m_exportar;
     ReportDocument *m_document;
     PageViewer *m_viewer;
     QLabel *m_pageLabel;
+    QTimer *m_layout;
 };
 
 } // namespace report
