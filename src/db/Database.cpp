@@ -7,6 +7,7 @@
 #include "db/SqlParams.h"
 
 #include <QRegularExpression>
+#include <QThread>
 #include <QUrl>
 
 #include <algorithm>
@@ -345,6 +346,10 @@ void Database::drainFetching(const QObject *requester)
 
 PGconn *Database::connection(const QObject *requester)
 {
+    // A libpq connection is not for two threads: statements run on the thread the connection
+    // belongs to (the interface thread), and work on other threads hands them over to it.
+    if (QThread::currentThread() != thread())
+        throw DatabaseError(QStringLiteral("Comando ao banco de dados fora da linha de execução da conexão."));
     if (!m_conn)
         open();
     drainFetching(requester);

@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -95,6 +96,12 @@ PropertyDistancesTab::PropertyDistancesTab(TF_DetailGrid5 &recordForm, QWidget *
     Q_Propriedade_Rural_Distancia->afterPost = [this](db::DataSet &d) { Q_Propriedade_Rural_DistanciaAfterPost(d); };
     Q_Propriedade_Rural_Distancia->afterDelete = [this](db::DataSet &d) { Q_Propriedade_Rural_DistanciaAfterDelete(d); };
     Q_Propriedade_Rural_Distancia->afterScroll = [this](db::DataSet &d) { Q_Propriedade_Rural_DistanciaAfterScroll(d); };
+    // The total follows each distance as it changes, however the cell was left (Enter, Tab,
+    // an arrow to another row, a click elsewhere).
+    Q_Propriedade_Rural_Distancia->afterOpen = [this](db::DataSet &d) {
+        for (const QString &name : {kAsfalto, kTerra})
+            d.fieldByName(name)->onChange = [this](db::Field &) { atualizaTotal(); };
+    };
 
     DS_Propriedade_Rural_Distancia = new db::DataSource(Q_Propriedade_Rural_Distancia, this);
     DS_Propriedade_Rural_Distancia->setObjectName(QStringLiteral("DS_Propriedade_Rural_Distancia"));
@@ -121,12 +128,12 @@ PropertyDistancesTab::PropertyDistancesTab(TF_DetailGrid5 &recordForm, QWidget *
     SpeedButton5->setObjectName(QStringLiteral("SpeedButton5"));
     SpeedButton5->setIcon(ui::glyphIcon(ui::Glyph::New));
     SpeedButton5->setAutoRaise(true);
-    SpeedButton5->setFocusPolicy(Qt::NoFocus);
+    SpeedButton5->setFocusPolicy(Qt::TabFocus);
     SpeedButton7 = new QToolButton(this);
     SpeedButton7->setObjectName(QStringLiteral("SpeedButton7"));
     SpeedButton7->setIcon(ui::glyphIcon(ui::Glyph::Delete));
     SpeedButton7->setAutoRaise(true);
-    SpeedButton7->setFocusPolicy(Qt::NoFocus);
+    SpeedButton7->setFocusPolicy(Qt::TabFocus);
     ui::connectGuarded(SpeedButton5, &QToolButton::clicked, this, &PropertyDistancesTab::SpeedButton5Click);
     ui::connectGuarded(SpeedButton7, &QToolButton::clicked, this, &PropertyDistancesTab::SpeedButton7Click);
 
@@ -213,8 +220,19 @@ void PropertyDistancesTab::abreDistancias()
 
 void PropertyDistancesTab::postaDistanciaEmEdicao()
 {
-    if (Q_Propriedade_Rural_Distancia->isEditing())
-        Q_Propriedade_Rural_Distancia->post();
+    db::Query &q = *Q_Propriedade_Rural_Distancia;
+    if (!q.isEditing())
+        return;
+    // A row nothing was typed in has nothing to write: posting it would save the property
+    // (the rule before post) behind the clerk's back, before the form asks.
+    q.updateRecord();
+    const bool intocada = q.state() == db::DataSetState::Insert
+        ? q.fieldByName(kCodigoEmpresa)->isNull() && q.fieldByName(kAsfalto)->isNull() && q.fieldByName(kTerra)->isNull()
+        : !q.modified();
+    if (intocada)
+        q.cancel();
+    else
+        q.post();
 }
 
 bool PropertyDistancesTab::semDistancias()
@@ -390,12 +408,21 @@ void PropertyDistancesTab::DBGrid2ColExit(int column)
         q.fieldByName(kRazaoSocial)->setValue(razao.isNull() ? QVariant() : razao);
         protegeColunasCalculadas(true);
     } else if (campo.compare(kAsfalto, Qt::CaseInsensitive) == 0 || campo.compare(kTerra, Qt::CaseInsensitive) == 0) {
-        // An empty distance counts as none.
-        const double total = q.fieldByName(kAsfalto)->asFloat() + q.fieldByName(kTerra)->asFloat();
-        protegeColunasCalculadas(false);
-        q.fieldByName(kTotal)->setAsFloat(total);
-        protegeColunasCalculadas(true);
+        atualizaTotal();
     }
+}
+
+void PropertyDistancesTab::atualizaTotal()
+{
+    db::Query &q = *Q_Propriedade_Rural_Distancia;
+    if (!q.isEditing())
+        return;
+    // An empty distance counts as none. The total is written past its read-only mark, which
+    // stays as it was (the grid may be putting back a refused row's typed values).
+    db::Field *total = q.fieldByName(kTotal);
+    const auto marca = qScopeGuard([total, somenteLeitura = total->readOnly()] { total->setReadOnly(somenteLeitura); });
+    total->setReadOnly(false);
+    total->setAsFloat(q.fieldByName(kAsfalto)->asFloat() + q.fieldByName(kTerra)->asFloat());
 }
 
 bool PropertyDistancesTab::DBGrid2KeyDown(QKeyEvent *event)

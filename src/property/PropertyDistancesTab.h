@@ -44,7 +44,7 @@ public:
     // Closes and opens the distances of the record form's current property.
     void abreDistancias();
     // Posts the distance row while it is being edited (the record form does it before it
-    // saves or closes).
+    // saves or closes); a row nothing was typed in is let go instead.
     void postaDistanciaEmEdicao();
     // Reopens the distances and tells whether the property has none.
     bool semDistancias();
@@ -75,6 +75,8 @@ private:
     db::Query *propriedade() const;
     // The two columns the user never types in.
     void protegeColunasCalculadas(bool somenteLeitura);
+    // DISTANCIA_TOTAL := asphalt + dirt road of the row being edited.
+    void atualizaTotal();
     // Writes the pending distance change; on failure the change is undone in the grid (a
     // posted row comes back in edit with what was typed) and the failure continues.
     void aplicaDistancias(bool exclusao);

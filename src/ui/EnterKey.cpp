@@ -47,10 +47,17 @@ void moveToNextColumn(QTableView *grid)
     const QModelIndex current = grid->currentIndex();
     const int row = current.isValid() ? current.row() : 0;
     const int column = current.isValid() ? current.column() : -1;
+    // Where the row has cells to type in, Enter goes from one of them to the next; the
+    // columns shown only (a name looked up, a total) are passed over.
+    bool editableRow = false;
+    if (grid->editTriggers() != QAbstractItemView::NoEditTriggers)
+        for (int c = 0; c < columns && !editableRow; ++c)
+            editableRow = !grid->isColumnHidden(c) && (model->index(row, c, root).flags() & Qt::ItemIsEditable);
     for (int step = 1; step <= columns; ++step) {
         const int next = (column + step + columns) % columns;
-        if (!grid->isColumnHidden(next)) {
-            grid->setCurrentIndex(model->index(row, next, root));
+        const QModelIndex index = model->index(row, next, root);
+        if (!grid->isColumnHidden(next) && (!editableRow || (index.flags() & Qt::ItemIsEditable))) {
+            grid->setCurrentIndex(index);
             return;
         }
     }
@@ -66,7 +73,9 @@ bool handleEnterKey(QWidget *form, QWidget *target, bool memoKeepsEnter)
 {
     if (QTableView *grid = plainGridOf(target, form)) {
         moveToNextColumn(grid);
-        return false;
+        // From a cell's editor the move wrote the cell and closed the editor, giving the grid
+        // the focus: the key goes no further, or the grid would take it as a second Enter.
+        return target != grid;
     }
     if (memoKeepsEnter && (qobject_cast<QPlainTextEdit *>(target) || qobject_cast<QTextEdit *>(target)))
         return false;

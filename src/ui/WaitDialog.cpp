@@ -9,6 +9,12 @@
 
 namespace ui {
 
+WaitDialog::WaitDialog(QString text, QString objectName)
+    : m_text(std::move(text))
+    , m_objectName(std::move(objectName))
+{
+}
+
 WaitDialog::~WaitDialog()
 {
     if (m_dialog || m_cursorSet)
@@ -25,11 +31,11 @@ void WaitDialog::waitStarted()
     if (!over)
         over = QApplication::activeWindow();
     auto *dialog = new QDialog(over, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    dialog->setObjectName(QStringLiteral("F_AguardaBanco"));
-    dialog->setWindowTitle(QStringLiteral("Aguardando o banco de dados..."));
+    dialog->setObjectName(m_objectName);
+    dialog->setWindowTitle(m_text);
     dialog->setWindowModality(Qt::ApplicationModal);
     auto *layout = new QVBoxLayout(dialog);
-    auto *texto = new QLabel(QStringLiteral("Aguardando o banco de dados..."), dialog);
+    auto *texto = new QLabel(m_text, dialog);
     texto->setObjectName(QStringLiteral("Label_Aguardando"));
     layout->addWidget(texto);
     auto *barra = new QProgressBar(dialog);
@@ -42,9 +48,13 @@ void WaitDialog::waitStarted()
     layout->addWidget(cancelar, 0, Qt::AlignRight);
     // Cancelling once is enough: the server is asked, and the dialog goes when it answers.
     auto cancel = [this, cancelar, texto] {
+        if (m_cancelled)
+            return;
         m_cancelled = true;
         cancelar->setEnabled(false);
         texto->setText(QStringLiteral("Cancelando..."));
+        if (m_onCancel)
+            m_onCancel();
     };
     QObject::connect(cancelar, &QPushButton::clicked, dialog, cancel);
     // Esc (or closing the window) cancels as the button does; the dialog stays until the end.

@@ -378,3 +378,26 @@ TEST_F(Connection, LostConnectionWhileIdle)
 }
 
 } // namespace
+
+TEST_F(Connection, AStatementFromAnotherThreadIsRefused)
+{
+    // Work off the interface thread hands its statements over instead (src/net).
+    QString refused;
+    std::thread worker([&] {
+        try {
+            db::Query q;
+            q.setSql(QStringLiteral("SELECT 1 FROM dual"));
+            q.open();
+        } catch (const db::DatabaseError &e) {
+            refused = e.message();
+        }
+    });
+    worker.join();
+    EXPECT_EQ(refused, QStringLiteral("Comando ao banco de dados fora da linha de execução da conexão."));
+
+    // The connection is as it was for its own thread.
+    db::Query q;
+    q.setSql(QStringLiteral("SELECT 1 FROM dual"));
+    q.open();
+    EXPECT_EQ(q.fields().at(0)->asInteger(), 1);
+}

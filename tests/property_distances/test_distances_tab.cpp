@@ -17,6 +17,14 @@ using distancestest::DistancesTab;
 
 namespace {
 
+// Types as the clerk does: each key to the control that has the focus (the first key on a
+// cell opens its editor, which takes the next ones).
+void digita(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+}
+
 // Runs `step` once the modal dialog is shown and active; a dialog left open is rejected.
 void whenShown(QDialog *dialog, const std::function<void()> &step)
 {
@@ -323,23 +331,146 @@ TEST_F(DistancesTab, AddFinishesTheRowInEditAndStartsAnother)
     recordForm->hide();
 }
 
-TEST_F(DistancesTab, LettersInADistanceAreRefusedNamingItsColumn)
+// The clerk's keys over a new row: Enter goes from cell to cell of those that can be typed
+// in (past the company's name and the total), and the total follows each distance however
+// its cell is left.
+TEST_F(DistancesTab, EnterWalksTheCellsToTypeInAndTheTotalFollows)
+{
+    addDistance(2, "6", "1");
+    tab->abreDistancias();
+    showForm();
+    tab->DBGrid2->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(tab->DBGrid2, Qt::Key_Insert);
+    ASSERT_EQ(distances->state(), db::DataSetState::Insert);
+    ASSERT_EQ(tab->DBGrid2->currentColumn(), 0);
+    struct Step {
+        const char *typed;
+        int column;  // after Enter
+        const char *total;
+    };
+    const Step steps[] = {{"1", 2, ""}, {"15", 3, "15"}, {"8", 0, "23"}};
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.typed);
+        digita(QString::fromLatin1(step.typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(tab->DBGrid2->currentColumn(), step.column);
+        EXPECT_EQ(field("DISTANCIA_TOTAL")->asString(), QString::fromLatin1(step.total));
+    }
+    EXPECT_EQ(field("RAZAO_SOCIAL")->asString(), QStringLiteral("FRIGORÍFICO BOI PANTANEIRO LTDA"));
+    tab->postaDistanciaEmEdicao();
+    EXPECT_EQ(stored(), "1:15.00:8.00 2:6.00:1.00");
+
+    // A distance changed and its cell left with an arrow to another row: the row is written
+    // with its total.
+    ASSERT_TRUE(distances->locate(QStringLiteral("CODIGO_EMPRESA"), 1));
+    tab->DBGrid2->setCurrentColumn(3);
+    tab->DBGrid2->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QWidget *editor = QApplication::focusWidget();
+    ASSERT_TRUE(qobject_cast<QLineEdit *>(editor));
+    qobject_cast<QLineEdit *>(editor)->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("9"));
+    const int row = distances->currentRow();
+    QTest::keyClick(editor, row == 0 ? Qt::Key_Down : Qt::Key_Up);
+    EXPECT_NE(distances->currentRow(), row);
+    EXPECT_EQ(distances->lookup(QStringLiteral("CODIGO_EMPRESA"), 1, QStringLiteral("DISTANCIA_TOTAL")).toDouble(), 24);
+    EXPECT_EQ(stored(), "1:15.00:9.00 2:6.00:1.00");
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    recordForm->hide();
+}
+
+// A text its column refuses is said once, naming the column, and stays in its cell as typed
+// with the focus, whichever way the clerk tries to leave; a post meanwhile says it again and
+// stops; Esc gives the cell back its value.
+TEST_F(DistancesTab, ARefusedDistanceStaysAsTypedWithTheFocus)
 {
     tab->abreDistancias();
     showForm();
     tab->DBGrid2->setFocus(Qt::TabFocusReason);
+    setField("CODIGO_EMPRESA", 1);
     for (const auto &[column, title] : {std::pair{2, "Distância Asfalto"}, std::pair{3, "Distância Terra"}}) {
         SCOPED_TRACE(title);
         errors.clear();
         tab->DBGrid2->setCurrentColumn(column);
         // The first key opens the cell's editor; the others go to it.
-        for (const char key : {'a', 'b', 'c'})
-            QTest::keyClick(QApplication::focusWidget(), key);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        digita(QStringLiteral("12a"));
+        auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        const std::function<void()> leaving[] = {
+            [&] { QTest::keyClick(editor, Qt::Key_Return); },
+            [&] { QTest::keyClick(editor, Qt::Key_Tab); },
+            [&] { QTest::keyClick(editor, Qt::Key_Backtab); },
+            [&] { QTest::keyClick(editor, Qt::Key_Down); },
+            [&] { QTest::keyClick(editor, Qt::Key_Tab, Qt::ControlModifier); },
+            [&] { tab->DBGrid2->setCurrentColumn(0); },
+        };
+        for (const auto &leave : leaving) {
+            leave();
+            EXPECT_EQ(QApplication::focusWidget(), editor);
+            EXPECT_EQ(editor->text(), QStringLiteral("12a"));
+            EXPECT_EQ(tab->DBGrid2->currentColumn(), column);
+        }
         ASSERT_EQ(errors.size(), 1);
         EXPECT_EQ(errors.first().toStdString(),
-                  "'abc' não é um valor numérico válido para o campo '" + std::string(title) + "'.");
+                  "'12a' não é um valor numérico válido para o campo '" + std::string(title) + "'.");
+
+        // Saving the row says it again and writes nothing.
+        ui::guarded([&] { tab->postaDistanciaEmEdicao(); });
+        EXPECT_EQ(errors.size(), 2);
+        EXPECT_EQ(distances->state(), db::DataSetState::Insert);
+        EXPECT_EQ(QApplication::focusWidget(), editor);
+        EXPECT_EQ(stored(), "");
+
+        QTest::keyClick(editor, Qt::Key_Escape);
+        EXPECT_TRUE(recordForm->isVisible());
+        EXPECT_TRUE(tab->DBGrid2->hasFocus());
+        EXPECT_TRUE(distances->fieldByName(QString::fromLatin1(column == 2 ? "DISTANCIA_ASFALTO" : "DISTANCIA_TERRA"))
+                        ->isNull());
     }
+    // Corrected, the row is written.
+    tab->DBGrid2->setCurrentColumn(2);
+    digita(QStringLiteral("12"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    digita(QStringLiteral("3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    tab->postaDistanciaEmEdicao();
+    EXPECT_EQ(stored(), "1:12.00:3.00");
+    recordForm->hide();
+}
+
+// Tab moves between the cells; Ctrl+Tab and Ctrl+Shift+Tab leave the grid.
+TEST_F(DistancesTab, CtrlTabLeavesTheGrid)
+{
+    auto *antes = new QLineEdit(recordForm->clientArea());
+    auto *depois = new QLineEdit(recordForm->clientArea());
+    QWidget::setTabOrder(antes, tab->DBGrid2);
+    QWidget::setTabOrder(tab->DBGrid2, depois);
+    addDistance(1, "5", "5");
+    tab->abreDistancias();
+    showForm();
+    tab->DBGrid2->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(tab->DBGrid2, Qt::Key_Tab);
+    EXPECT_TRUE(tab->DBGrid2->hasFocus());
+    QTest::keyClick(tab->DBGrid2, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_FALSE(tab->DBGrid2->isAncestorOf(QApplication::focusWidget()) || tab->DBGrid2->hasFocus());
+
+    tab->DBGrid2->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(tab->DBGrid2, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), antes);
+
+    // From a cell being typed in: its text is written on the way out.
+    tab->DBGrid2->setFocus(Qt::TabFocusReason);
+    tab->DBGrid2->setCurrentColumn(3);
+    QTest::keyClick(tab->DBGrid2, Qt::Key_F2);
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("7"));
+    QTest::keyClick(editor, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_FALSE(tab->DBGrid2->isAncestorOf(QApplication::focusWidget()) || tab->DBGrid2->hasFocus());
+    EXPECT_EQ(field("DISTANCIA_TERRA")->asFloat(), 7);
+    EXPECT_EQ(field("DISTANCIA_TOTAL")->asFloat(), 12);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     recordForm->hide();
 }
 

@@ -2,6 +2,7 @@
 
 #include "db/DataSet.h"
 #include "db/DataSource.h"
+#include "db/Errors.h"
 #include "db/Field.h"
 #include "db/FormatFloat.h"
 #include "ui/ActionGuard.h"
@@ -9,9 +10,14 @@
 #include "ui/data/GridParts.h"
 
 #include <QApplication>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
+#include <QToolTip>
 
 #include <limits>
 
@@ -54,6 +60,7 @@ DBGrid::DBGrid(QWidget *parent)
     });
     connect(m_header, &QHeaderView::sectionMoved, m_footer, qOverload<>(&QWidget::update));
     m_header->installEventFilter(this);
+    installEventFilter(this);
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
     connect(qApp, &QApplication::focusChanged, this, &DBGrid::focusChanged);
 }
@@ -80,7 +87,14 @@ void DBGrid::commitEditor()
     QWidget *editor = indexWidget(currentIndex());
     if (!editor)
         return;
-    commitData(editor);
+    auto *delegate = qobject_cast<GridDelegate *>(itemDelegateForIndex(currentIndex()));
+    if (delegate && !delegate->writes(editor, true)) {
+        // The field said why; what asked for the post (a save, a move) stops here.
+        editor->setFocus(Qt::OtherFocusReason);
+        throw db::Abort();
+    }
+    if (!delegate)
+        commitData(editor);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
@@ -135,8 +149,37 @@ void DBGrid::applyColumns()
     updateGeometries();
 }
 
+bool DBGrid::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTableView::viewportEvent(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString text = index.isValid() ? index.data(Qt::DisplayRole).toString() : QString();
+    const QRect cell = index.isValid() ? visualRect(index) : QRect();
+    // The cell's own margins, as the style draws its text inside them.
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    const bool cut = !text.isEmpty()
+        && (text.contains(QLatin1Char('\n')) || fontMetrics().horizontalAdvance(text) > cell.width() - margins);
+    if (cut)
+        QToolTip::showText(help->globalPos(), text, viewport(), cell);
+    else
+        QToolTip::hideText();
+    return true;
+}
+
 bool DBGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == this && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (mods == Qt::ControlModifier && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+            // Tab moves between cells (QAbstractItemView's focusNextPrevChild); Ctrl+Tab is
+            // the way out. An editor whose text is refused takes the focus back as it loses it.
+            QWidget::focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+    }
     // The titles' widths count only while the titles are shown.
     if (watched == m_header && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
         applyColumns();
@@ -297,9 +340,22 @@ void DBGrid::syncToDataSet()
 
 void DBGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    // The base writes an open editor of the cell left into its field first.
+    // The cell left is written first; a text its field refuses keeps the cell, as typed.
+    if (!m_syncing && previous.isValid() && current != previous) {
+        QWidget *editor = indexWidget(previous);
+        auto *delegate = qobject_cast<GridDelegate *>(itemDelegateForIndex(previous));
+        if (editor && delegate && !delegate->writes(editor, false)) {
+            {
+                const QScopedValueRollback back(m_syncing, true);
+                setCurrentIndex(previous);
+            }
+            editor->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    // The base closes the open editor of the cell left.
     QTableView::currentChanged(current, previous);
-    if (previous.isValid() && current.isValid() && previous.column() != current.column()) {
+    if (!m_syncing && previous.isValid() && current.isValid() && previous.column() != current.column()) {
         Q_EMIT columnExited(previous.column());
         Q_EMIT columnEntered(current.column());
     }

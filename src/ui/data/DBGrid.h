@@ -25,12 +25,22 @@
 // the cell writes the field. Columns and fields marked read only are never edited. When
 // the focus leaves the grid, a new row nobody typed in is cancelled.
 //
+// A text its field refuses (letters in a number) is said once and stays in its cell as
+// typed, with the focus: moving to another cell or leaving the grid does not take it away,
+// and a post the dataset asks for meanwhile stops after saying it again. Esc gives the cell
+// its value back.
+//
 // Enter is not used by the grid: it goes on to the form, which moves to the next column.
+// Tab moves from cell to cell; Ctrl+Tab (Ctrl+Shift+Tab) leaves the grid for the next
+// (previous) control.
 //
 // Widths: a column is as wide as its GridColumn::width, and never narrower than its title;
 // one without a width fits its field's display width and the values fetched. The last
 // column widens to the grid's right edge, so that the grid follows its window. A column the
 // user resizes keeps that width (GridColumn::width).
+//
+// A cell whose text does not fit (or runs over more than one line) shows the whole text in a
+// tooltip under the mouse; the cells that fit show none.
 //
 // Headers: a title click emits titleClicked() with the column (the grid never sorts by
 // itself; the form re-orders the query and may show the order with setColumnSort()).
@@ -130,6 +140,8 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A cell too narrow for its text shows the whole text as a tooltip.
+    bool viewportEvent(QEvent *event) override;
 
 public:
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;

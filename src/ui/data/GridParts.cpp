@@ -6,6 +6,7 @@
 #include "ui/data/EditMask.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -217,6 +218,52 @@ void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, cons
     }
     if (model->setData(index, value, Qt::EditRole))
         edit->setModified(false);
+}
+
+bool GridDelegate::holdsRefusedText(const QWidget *editor)
+{
+    // setModelData clears the flag once the field takes the text.
+    const auto *edit = qobject_cast<const QLineEdit *>(editor);
+    return edit && edit->isModified();
+}
+
+bool GridDelegate::writes(QWidget *editor, bool again)
+{
+    auto *edit = qobject_cast<QLineEdit *>(editor);
+    if (!again && edit && editor == m_refusedEditor && edit->isModified() && edit->text() == m_refusedText)
+        return false;
+    // The grid hands the editor back to setModelData with its cell (a commit already under
+    // way, while the refusal's message is up, is not started again).
+    Q_EMIT commitData(editor);
+    if (!holdsRefusedText(editor))
+        return true;
+    m_refusedEditor = editor;
+    m_refusedText = edit->text();
+    return false;
+}
+
+bool GridDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    auto *editor = qobject_cast<QLineEdit *>(object);
+    if (!editor)
+        return QStyledItemDelegate::eventFilter(object, event);
+    bool closing = false;
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && (key->modifiers() & Qt::ControlModifier))
+            return false;  // the grid's way out; the editor ignores it, so it reaches the grid
+        closing = tab || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    } else if (event->type() == QEvent::FocusOut) {
+        const QWidget *focus = QApplication::focusWidget();
+        closing = !focus || (focus != editor && !editor->isAncestorOf(focus));
+    }
+    if (closing && !writes(editor, false)) {
+        if (QApplication::focusWidget() != editor && editor->isVisible())
+            editor->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
 }
 
 void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

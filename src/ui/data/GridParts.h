@@ -2,6 +2,7 @@
 // The pieces a DBGrid is made of: its header (one or two rows), its footer row and the
 // cell editor's delegate.
 #include <QHeaderView>
+#include <QPointer>
 #include <QStringList>
 #include <QStyledItemDelegate>
 #include <QWidget>
@@ -57,8 +58,9 @@ private:
     DBGrid *m_grid;
 };
 
-// Cells: a line edit with the field's mask as editor; the row colours of the model, kept
-// for the selected cell while the grid does not have the focus. A plain one-line text that
+// Cells: a line edit with the field's mask as editor, which stays open while its field
+// refuses its text; the row colours of the model, kept for the selected cell while the grid
+// does not have the focus. A plain one-line text that
 // fits its cell is laid out once and drawn where the style draws it; the style lays out
 // every text three times, most of the cost of painting a screenful of rows.
 class GridDelegate : public QStyledItemDelegate {
@@ -72,11 +74,22 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
+    // Writes the editor's text into its field; false when the field refuses it (and has said
+    // why). A text refused before is not offered again unless `again`: its message was shown.
+    bool writes(QWidget *editor, bool again);
+    // The editor holds a text its field refused.
+    static bool holdsRefusedText(const QWidget *editor);
+
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+    // Tab, Enter and the focus leaving close the editor once its text is written, not
+    // before; Ctrl+Tab is left to the grid.
+    bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
     DBGrid *m_grid;
+    QPointer<QWidget> m_refusedEditor;
+    QString m_refusedText;
 };
 
 } // namespace ui
