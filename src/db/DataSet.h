@@ -232,6 +232,16 @@ protected:
     void cancelCache();
     void clearRecords();
 
+    // A record's bookmark, and back (false when the bookmark names no record).
+    static Bookmark bookmarkOf(RecId id);
+    static bool recIdOf(const Bookmark &bookmark, RecId *id);
+    // The record (not the one being edited) becomes as the database has it now: `values` are
+    // its values and its values as read, and no change of it is pending.
+    void setRecordAsRead(RecId id, const Values &values);
+    // The record (not the one being edited) leaves the dataset with any change of it pending;
+    // when it was the current record, the next one becomes current.
+    void dropRecord(RecId id);
+
     void emitLayoutChanged();
     // For subclass destructors: releases everything without events or signals.
     void closeQuietly();

@@ -5,7 +5,6 @@
 #include "db/PgConnection.h"
 #include "db/Session.h"
 #include "db/SqlParams.h"
-#include "db/UpdateSql.h"
 
 #include <limits>
 #include <utility>
@@ -334,6 +333,8 @@ void Query::internalClose()
     closeCursor();
     m_store.reset(0);
     m_deferredError.reset();
+    m_seen.clear();
+    m_seenPending.clear();
     if (m_openDb) {
         m_openDb->detachDataSet(this);
         m_openDb = nullptr;
@@ -382,82 +383,6 @@ qint64 Query::execSql()
         },
         this);
     return m_rowsAffected;
-}
-
-// ---- cached updates ------------------------------------------------------------------------
-
-std::pair<FieldType, QVariant> Query::updateParam(const QString &name, const std::vector<QVariant> &newValues,
-                                                  const std::vector<QVariant> &oldValues) const
-{
-    if (name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive)) {
-        const Field *field = findField(name.mid(4));
-        if (field && !field->isCalculated())
-            return {field->dataType(), oldValues.empty() ? QVariant() : oldValues[std::size_t(field->column())]};
-    }
-    const Field *field = findField(name);
-    if (!field)
-        throw DatabaseError(QStringLiteral("Parâmetro '%1' das instruções de atualização não corresponde a "
-                                           "nenhum campo de %2.")
-                                .arg(name, objectName().isEmpty() ? QStringLiteral("a consulta") : objectName()));
-    if (field->isCalculated())
-        throw DatabaseError(QStringLiteral("Campo calculado '%1' não pode ser usado nas instruções de atualização.")
-                                .arg(field->fieldName()));
-    return {field->dataType(), newValues.empty() ? QVariant() : newValues[std::size_t(field->column())]};
-}
-
-void Query::writeRecord(UpdateKind kind, const Values &newValues, const Values &oldValues)
-{
-    if (!m_updateObject)
-        throw DatabaseError(QStringLiteral("Não é possível modificar um conjunto de dados somente leitura."));
-    m_updateObject->apply(kind, *this, newValues, oldValues);
-}
-
-void Query::applyUpdates()
-{
-    if (!active())
-        throw DatabaseError(QStringLiteral("Operação não permitida em um conjunto de dados fechado."));
-    if (!m_cachedUpdates)
-        throw DatabaseError(QStringLiteral("A consulta não está em modo de atualizações em cache."));
-    if (isEditing())
-        post();
-    if (!hasPendingUpdates())
-        return;
-    if (!m_updateObject)
-        throw DatabaseError(QStringLiteral("Nenhum objeto de atualização (UpdateSql) ligado à consulta."));
-    Database &db = m_openDb ? *m_openDb : database();
-    db.allOrNothing(
-        [&] {
-            for (const RecId id : updateLog()) {
-                const Overlay *o = overlay(id);
-                if (!o)
-                    continue;
-                switch (o->status) {
-                case UpdateStatus::Inserted:
-                    m_updateObject->apply(UpdateKind::Insert, *this, o->values, Values());
-                    break;
-                case UpdateStatus::Modified:
-                    m_updateObject->apply(UpdateKind::Modify, *this, o->values, originalValues(id));
-                    break;
-                case UpdateStatus::Deleted:
-                    m_updateObject->apply(UpdateKind::Delete, *this, Values(), originalValues(id));
-                    break;
-                case UpdateStatus::Unmodified: break;
-                }
-            }
-        },
-        "vorna_apply");
-}
-
-void Query::commitUpdates()
-{
-    if (isEditing())
-        post();
-    commitCache();
-}
-
-void Query::cancelUpdates()
-{
-    cancelCache();
 }
 
 } // namespace db

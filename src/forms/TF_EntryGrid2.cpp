@@ -58,8 +58,11 @@ void TF_EntryGrid2::FormShow()
     if (!MainTableFiltro)
         MainTableFiltro = MainTable;
     // Shown again with a filter on, the list keeps the statement the filter started from.
-    if (SQL_INICIAL_Filtro.isEmpty() || MainTableFiltro->sqlText() != m_sqlAplicado)
+    if (SQL_INICIAL_Filtro.isEmpty() || MainTableFiltro->sqlText() != m_sqlAplicado) {
         SQL_INICIAL_Filtro = MainTableFiltro->sqlText();
+        m_filtroAtivo = false;
+    }
+    mostraFiltro();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     LePermissoes();
     B_Novo->setEnabled(!NO_Insert);
@@ -100,12 +103,20 @@ bool TF_EntryGrid2::eventFilter(QObject *watched, QEvent *event)
 
 void TF_EntryGrid2::B_FiltroClick()
 {
+    // The click toggled the button: it shows the filter as it is afterwards, whatever happened.
+    const auto mostra = qScopeGuard([this] { mostraFiltro(); });
     filtra(false, ULTIMA_CONDICAO_EXTRA);
 }
 
 void TF_EntryGrid2::AplicaFiltro(const QString &Condicao)
 {
+    const auto mostra = qScopeGuard([this] { mostraFiltro(); });
     filtra(true, Condicao);
+}
+
+void TF_EntryGrid2::mostraFiltro()
+{
+    mostraFiltroAtivo(m_filtroAtivo, m_filtroAtivo ? ULTIMO_CRITERIO_Filtro.simplified() : QString());
 }
 
 void TF_EntryGrid2::filtra(bool oculto, const QString &condicao)
@@ -143,6 +154,13 @@ void TF_EntryGrid2::filtra(bool oculto, const QString &condicao)
     filtro::aplicaPorNome(filtrada, parametros);
     parametros.clear();
     m_sqlAplicado = filtrada.sqlText();
+    // The list is narrowed when there is a criterion or an extra condition.
+    m_filtroAtivo = !criterio.trimmed().isEmpty() || !(oculto ? condicaoExtra : ULTIMA_CONDICAO_EXTRA).trimmed().isEmpty();
+    // Ordered as the dialog said: no title shows its own order any more.
+    for (ui::DBGrid *grade : findChildren<ui::DBGrid *>()) {
+        if (grade->dataSet() == &filtrada)
+            grade->setColumnSort(-1, ui::ColumnSort::None);
+    }
     filtrada.open();
 }
 
@@ -188,8 +206,13 @@ void TF_EntryGrid2::OnCliqueTitulo(ui::DBGrid &grid, const ui::GridColumn &colum
     auto *query = qobject_cast<db::Query *>(grid.dataSet());
     if (!query)
         throw db::DatabaseError(QStringLiteral("A grade '%1' não está ligada a uma consulta.").arg(grid.objectName()));
-    query->setSql(ordenaAlternando(query->sqlText(), column.fieldName));
+    const int indice = grid.indexOf(column);
+    const QString ordenado = ordenaAlternando(query->sqlText(), column.fieldName);
+    query->setSql(ordenado);
     query->open();
+    // The title shows the order the list now has.
+    grid.setColumnSort(indice, ordenado.endsWith(QLatin1String(" DESC /* ORDER DESC */")) ? ui::ColumnSort::Descending
+                                                                                         : ui::ColumnSort::Ascending);
     // The list form the query belongs to remembers the column for its next filter.
     for (QObject *dono = query->parent(); dono; dono = dono->parent()) {
         if (auto *lista = qobject_cast<TF_EntryGrid2 *>(dono)) {

@@ -6,7 +6,9 @@
 //  - it filters with the free-text filter dialog TF_FiltroGlobal and remembers the last
 //    criterion, ordering and extra condition as text (ULTIMO_*), always starting from the
 //    statement the filtered query had when the form was shown (SQL_INICIAL_Filtro);
-//    AplicaFiltro re-applies them with another extra condition, without the dialog;
+//    AplicaFiltro re-applies them with another extra condition, without the dialog; while a
+//    filter narrows the list, "&Filtro" is shown pressed and the status line under the list
+//    says "Filtro ativo: " and the criterion;
 //  - a title click re-orders by that column, ascending then descending on the next click of
 //    the same title (OnCliqueTitulo, bound by ligaCliqueTitulo);
 //  - AtualizaValueFields reloads the current row from the database without writing it;
@@ -101,10 +103,14 @@ private:
     // The filter dialog's exchange, shown or hidden (then with `condicao` as the extra
     // condition).
     void filtra(bool oculto, const QString &condicao);
+    // B_Filtro pressed and the status line with the criterion while a filter narrows the list.
+    void mostraFiltro();
 
     // The statement the last filter or title click gave the filtered query: a showing that
     // finds it there keeps SQL_INICIAL_Filtro, so that a filter can still be taken off.
     QString m_sqlAplicado;
+    // The list is narrowed by the last filter (a criterion or an extra condition).
+    bool m_filtroAtivo = false;
 };
 
 // The older list's re-ordering of a statement's text by a field: see OnCliqueTitulo.

@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
@@ -259,21 +260,28 @@ TEST_F(FormsDb, EntryGrid2TitleClicksAlternateTheOrderAndTheNextFilterStartsFrom
 {
     SampleList form;
     showActive(&form);
+    using ui::ColumnSort;
     const struct {
         int column;
         const char *ids;
         const char *ordering;  // the last line of the statement
+        ColumnSort shown;      // what the clicked title shows
     } clicks[] = {
-        {1, "2 1 3", "ORDER BY \"nome\" ASC /* ORDER ASC */"},
-        {1, "3 1 2", "ORDER BY \"nome\" DESC /* ORDER DESC */"},
-        {1, "2 1 3", "ORDER BY \"nome\" ASC /* ORDER ASC */"},
-        {0, "1 2 3", "ORDER BY \"id\" ASC /* ORDER ASC */"},
-        {0, "3 2 1", "ORDER BY \"id\" DESC /* ORDER DESC */"},
+        {1, "2 1 3", "ORDER BY \"nome\" ASC /* ORDER ASC */", ColumnSort::Ascending},
+        {1, "3 1 2", "ORDER BY \"nome\" DESC /* ORDER DESC */", ColumnSort::Descending},
+        {1, "2 1 3", "ORDER BY \"nome\" ASC /* ORDER ASC */", ColumnSort::Ascending},
+        {0, "1 2 3", "ORDER BY \"id\" ASC /* ORDER ASC */", ColumnSort::Ascending},
+        {0, "3 2 1", "ORDER BY \"id\" DESC /* ORDER DESC */", ColumnSort::Descending},
     };
     for (const auto &c : clicks) {
         SCOPED_TRACE(c.ordering);
         clickTitle(form.DBGrid1, c.column);
         EXPECT_EQ(form.ids().join(QLatin1Char(' ')), QString::fromLatin1(c.ids));
+        // The clicked title shows the order, and only it.
+        EXPECT_EQ(form.DBGrid1->columnSort(c.column), c.shown);
+        EXPECT_EQ(form.DBGrid1->columnSort(1 - c.column), ColumnSort::None);
+        EXPECT_TRUE(form.DBGrid1->horizontalHeader()->isSortIndicatorShown());
+        EXPECT_EQ(form.DBGrid1->horizontalHeader()->sortIndicatorSection(), c.column);
         const QStringList lines = form.MainTable->sql().lines();
         ASSERT_GE(lines.size(), 3);
         EXPECT_EQ(lines.last(), QString::fromLatin1(c.ordering));
@@ -293,6 +301,9 @@ TEST_F(FormsDb, EntryGrid2TitleClicksAlternateTheOrderAndTheNextFilterStartsFrom
     });
     form.B_Filtro->click();
     EXPECT_EQ(chosen, QStringList{QStringLiteral("id")});
+    // A filter orders the list as its dialog said: no title claims the order any more.
+    filterWith(form, QStringLiteral("\"id\" > 0"));
+    EXPECT_FALSE(form.DBGrid1->horizontalHeader()->isSortIndicatorShown());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -350,6 +361,50 @@ TEST_F(FormsDb, EntryGrid2FilterThroughTheDialogRemembersWhatWasAccepted)
     EXPECT_EQ(form.GetSQLPrincipal(), initial);
     filterWith(form, QString());
     EXPECT_EQ(form.ids().join(QLatin1Char(' ')), QStringLiteral("1 2"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// While a filter narrows the list, "&Filtro" is pressed and the status line names the
+// criterion; cancelling the dialog keeps it, an empty criterion takes it off.
+TEST_F(FormsDb, EntryGrid2ShowsAnActiveFilterUntilItIsTakenOff)
+{
+    SampleList form;
+    showActive(&form);
+    const auto shown = [&] {
+        EXPECT_EQ(form.B_Filtro->isChecked(), form.StatusBar1->isVisible());
+        return form.StatusBar1->isVisible() ? form.StatusBar1->currentMessage() : QString();
+    };
+    EXPECT_EQ(shown(), QString());
+    const QString narrowed = QStringLiteral("Filtro ativo: \"nome\" <> 'ALFA'");
+    const struct Step {
+        const char *name;
+        std::function<void()> action;
+        QString expected;
+    } steps[] = {
+        {"a criterion", [&] { filterWith(form, QStringLiteral("\"nome\"\n<> 'ALFA'")); }, narrowed},
+        {"cancelled", [&] {
+             duringFilter([](TF_FiltroGlobal &dialog) { dialog.B_Cancela->click(); });
+             form.B_Filtro->click();
+         }, narrowed},
+        {"a title click keeps the filter", [&] { clickTitle(form.DBGrid1, 0); }, narrowed},
+        {"shown again", [&] {
+             form.close();
+             showActive(&form);
+         }, narrowed},
+        {"an extra condition alone", [&] {
+             filterWith(form, QString());
+             form.AplicaFiltro(QStringLiteral("\"id\" > 1"));
+         }, QStringLiteral("Filtro ativo")},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.action();
+        EXPECT_EQ(shown(), step.expected);
+    }
+    // Without criterion nor extra condition the list is whole again.
+    form.AplicaFiltro(QString());
+    EXPECT_EQ(shown(), QString());
+    EXPECT_EQ(form.ids().join(QLatin1Char(' ')), QStringLiteral("1 2 3"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -6,9 +6,12 @@
 #include "ScriptedDialogs.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTimeZone>
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <functional>
 
 using namespace monitoringtest;
@@ -244,6 +247,46 @@ TEST_F(MonitoramentoTest, RefreshesFollowTheRequestToItsVerdictAndReadTheMonitor
     EXPECT_EQ(r.status_monitoramento, QStringLiteral("0"));
     EXPECT_EQ(ultimaLinha(), idRecurso("monitoramento") + " | Ordem Compra Gado - 0 | idSolicitacao: "
                                  + id.toStdString() + " | Falha | " + r.smessage.toStdString());
+}
+
+TEST_F(MonitoramentoTest, TheServicesDatesAreThePlantsLocalTimeWhateverZoneItsMachineKeeps)
+{
+    // The stand-in on a machine kept in Tokyo's time, twelve hours from the plant's.
+    const QByteArray zonaAntes = qgetenv("TZ");
+    const auto restaura = qScopeGuard([&] {
+        if (zonaAntes.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zonaAntes);
+    });
+    qputenv("TZ", "Asia/Tokyo");
+    m_service.reset();
+    m_service = std::make_unique<MonitoringStandIn>(QLatin1String(kUsuario), QLatin1String(kSenha),
+                                                    QLatin1String(kDominio));
+    apontaPara(m_service->address());
+    m_service->controle("veredito=liberado");
+
+    // Minutes between a date of the service and the plant's clock now, both as read on a wall.
+    const auto minutosDoRelogioDaPlanta = [](const QDateTime &data) {
+        const QDateTime planta =
+            QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(QByteArrayLiteral("America/Sao_Paulo")));
+        const QDateTime parede(planta.date(), planta.time(), Qt::UTC);
+        return std::abs(QDateTime(data.date(), data.time(), Qt::UTC).secsTo(parede)) / 60;
+    };
+    m_dialogs.answerMessage(ui::MsgButton::OK, kSucesso);
+    const TMonitoramento nova = obter(QString());
+    ASSERT_FALSE(nova.idSolicitacao.isEmpty()) << nova.smessage.toStdString();
+    EXPECT_LT(minutosDoRelogioDaPlanta(nova.data_solicitacao), 10) << nova.data_solicitacao.toString().toStdString();
+    TMonitoramento r;
+    for (int consulta = 0; consulta < 3; ++consulta) {
+        m_dialogs.answerMessage();
+        r = obter(nova.idSolicitacao);
+    }
+    ASSERT_EQ(r.status_solicitacao, QStringLiteral("2")) << r.smessage.toStdString();
+    for (const QDateTime &data : {r.data_conclusao, r.data_monitoramento, r.data_cadastro_partida}) {
+        ASSERT_TRUE(data.isValid());
+        EXPECT_LT(minutosDoRelogioDaPlanta(data), 10) << data.toString().toStdString();
+    }
 }
 
 TEST_F(MonitoramentoTest, EveryFailureOfANewRequestEndsAsInsufficientDataWithItsMessage)

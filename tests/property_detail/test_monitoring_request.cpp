@@ -9,8 +9,10 @@
 #include "monitoring/TF_OrdemCompraDetalhePrioridadeMonitoramento.h"
 #include "ui/LanguageDispatcher.h"
 #include "ui/data/DBGrid.h"
+#include "ui/data/DBLookupComboBox.h"
 #include "ui/data/DBRadioGroup.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QToolButton>
@@ -240,6 +242,31 @@ TEST_F(MonitoringRequestTest, FailuresAreToldAndRecordedAndTheFormStaysInUse)
         });
         EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+TEST_F(MonitoringRequestTest, ThePriorityDialogNamesThePropertyBeingRequested)
+{
+    // The host's list of another purchase's properties, which is not what this request is for.
+    testDb->exec("DELETE FROM vorna.clausula_in WHERE chave = 26;"
+                 "INSERT INTO vorna.clausula_in (chave, numero) VALUES (26, 5), (26, 7)");
+    const QString nome =
+        QString::fromStdString(scalar("SELECT descricao FROM vorna_pec.propriedade_rural WHERE id_propriedade_rural = 31"));
+    ASSERT_FALSE(nome.isEmpty());
+    ScriptedDialogs dialogs;
+    escolhePecuarista(kPecuarista);
+    naFicha(kPropriedade, [&] {
+        clica([&](TF_OrdemCompraDetalhePrioridadeMonitoramento &dialogo) {
+            EXPECT_TRUE(dialogo.pnlPropriedade->isVisible());
+            EXPECT_TRUE(dialogo.txtPropriedade->isVisible());
+            EXPECT_FALSE(dialogo.cmbPropriedade->isVisible());
+            EXPECT_EQ(dialogo.txtPropriedade->text(), QStringLiteral("31 - ") + nome);
+            EXPECT_EQ(dialogo.propriedadeMostrada().toDouble(), kPropriedade);
+            dialogo.B_Sair->click();
+        });
+        EXPECT_EQ(solicitacoes(), 0);
+        form->reject();
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(MonitoringRequestTest, ARowTheDatabaseRefusesIsShownAndTheListIsReadAgain)

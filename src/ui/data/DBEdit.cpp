@@ -3,6 +3,7 @@
 #include "db/DataSet.h"
 #include "db/Field.h"
 #include "ui/ActionGuard.h"
+#include "ui/data/ReadOnlyLook.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -217,6 +218,13 @@ void DBEdit::focusOutEvent(QFocusEvent *event)
     if (!m_link->modified())
         dataChange();
     fireEvent(onExit, this);
+}
+
+void DBEdit::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ReadOnlyChange)
+        showReadOnly(this, isReadOnly());
+    QLineEdit::changeEvent(event);
 }
 
 } // namespace ui

@@ -90,6 +90,8 @@ protected:
     // typing replaces it.
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    // A read-only control shows the window's ground.
+    void changeEvent(QEvent *event) override;
 
 private:
     bool hasMaskedText() const { return !inputMask().isEmpty(); }
