@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ui {
 
 WaitDialog::WaitDialog(QString text, QString objectName)
@@ -62,7 +64,8 @@ void WaitDialog::waitStarted()
         cancel();
         dialog->show();
     });
-    dialog->setMinimumWidth(320);
+    // Wide enough for its title too, which the window manager would cut otherwise.
+    dialog->setMinimumWidth(std::max(320, dialog->fontMetrics().horizontalAdvance(m_text) + 160));
     // An action under the hourglass: the dialog's button takes the ordinary arrow.
     QApplication::setOverrideCursor(Qt::ArrowCursor);
     m_cursorSet = true;
