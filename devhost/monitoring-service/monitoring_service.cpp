@@ -37,6 +37,10 @@
 // does not know finds nothing, unless --adota-solicitacoes is given: then the number is taken as
 // a request made before the service started (as the demo's history has them), made now.
 //
+// Dates are written in the plant's time zone, America/Sao_Paulo (--fuso ZONE for another IANA
+// zone), whatever zone the machine keeps: the database server and the register read them as
+// the plant's local time.
+//
 // The mode (--modo, or POST /controle?modo=NAME at any time) makes it misbehave:
 //   normal          answers properly
 //   lento           waits --atraso-ms (default 5000) before answering properly
@@ -60,6 +64,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTimeZone>
 
 #include <httplib.h>
 
@@ -156,9 +161,17 @@ struct Solicitacao {
     int consultas = 0;
 };
 
+// The zone the service writes its dates in: the plant's, whatever zone the machine it runs on
+// keeps (--fuso).
+QTimeZone &fusoDoServico()
+{
+    static QTimeZone fuso(QByteArrayLiteral("America/Sao_Paulo"));
+    return fuso;
+}
+
 std::string agora()
 {
-    const QDateTime momento = QDateTime::currentDateTime();
+    const QDateTime momento = QDateTime::currentDateTimeUtc().toTimeZone(fusoDoServico());
     return momento.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString();
 }
 
@@ -555,18 +568,32 @@ int main(int argc, char **argv)
             veredito = valor().toStdString();
         else if (a == QLatin1String("--adota-solicitacoes"))
             adota = true;
+        else if (a == QLatin1String("--fuso")) {
+            const QString nome = valor();
+            fusoDoServico() = QTimeZone(nome.toUtf8());
+            if (!fusoDoServico().isValid()) {
+                std::fprintf(stderr, "vorna-monitoring-service: unknown time zone %s\n", qPrintable(nome));
+                return 2;
+            }
+        }
         else {
             std::fprintf(stderr,
                          "usage: vorna-monitoring-service --usuario EMAIL --senha PASSWORD --dominio DOMAIN\n"
                          "       (or the password in VORNA_MONITORING_SERVICE_SENHA)\n"
                          "                                [--port-file FILE] [--modo MODE] [--atraso-ms N]\n"
                          "                                [--passo-ms N] [--veredito VERDICT] [--adota-solicitacoes]\n"
+                         "                                [--fuso TIME_ZONE]\n"
                          "                                [--kit 08_dados_base.sql]\n");
             return a == QLatin1String("--help") ? 0 : 2;
         }
     }
     if (senha.empty())
         senha = qEnvironmentVariable("VORNA_MONITORING_SERVICE_SENHA").toStdString();
+    if (!fusoDoServico().isValid()) {
+        std::fprintf(stderr, "vorna-monitoring-service: the time zone America/Sao_Paulo is not known here "
+                             "(install tzdata, or give --fuso)\n");
+        return 2;
+    }
     if (usuario.empty() || senha.empty() || !kModos.count(modoInicial) || !kVereditos.count(veredito)) {
         std::fprintf(stderr, "vorna-monitoring-service: give --usuario, --senha, a known --modo and --veredito\n");
         return 2;

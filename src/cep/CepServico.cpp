@@ -3,15 +3,16 @@
 #include "db/Field.h"
 #include "db/Query.h"
 #include "library/ProtectedSettings.h"
+#include "net/CallRunner.h"
+#include "net/Transfer.h"
+#include "net/WaitForCall.h"
+#include "ui/Progress.h"
 
 #include <QCryptographicHash>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-#include <curl/curl.h>
-
-#include <memory>
-#include <mutex>
+#include <optional>
 
 namespace cep {
 
@@ -149,29 +150,6 @@ QList<CepStruct> leResposta(const QByteArray &corpo, const QString &operacao, lo
     return linhas;
 }
 
-struct Resposta {
-    qint64 limite;
-    QByteArray corpo;
-    bool excedeu = false;
-};
-
-size_t recebe(char *dados, size_t, size_t tamanho, void *usuario)
-{
-    auto *resposta = static_cast<Resposta *>(usuario);
-    if (resposta->corpo.size() + qint64(tamanho) > resposta->limite) {
-        resposta->excedeu = true;
-        return 0;
-    }
-    resposta->corpo.append(dados, qsizetype(tamanho));
-    return tamanho;
-}
-
-void iniciaCurl()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 QString valorDoStore(const host::ProtectedSettings &store, host::ProtectedSettings::Key key)
 {
     const auto valor = store.value(key);
@@ -282,6 +260,20 @@ QList<CepStruct> ServicoCep::ConsultaEndereco(const QString &pHashAut, const QSt
 
 QList<CepStruct> ServicoCep::chama(const QString &operacao, const QList<Argumento> &argumentos) const
 {
+    const std::chrono::milliseconds limite(m_config.tempoLimiteMs);
+    // The interface never waits on the network: from there the call runs on a worker thread
+    // behind the wait dialog, and the clerk may cancel it.
+    if (net::isInterfaceThread()) {
+        return net::runWhileWaiting(QStringLiteral("Aguardando o serviço de CEP..."),
+                                    std::make_shared<net::CallControl>(limite),
+                                    [&] { return chama(operacao, argumentos); });
+    }
+    // On a worker of a batch the batch's control holds; on any other thread the call's own.
+    std::optional<net::CallControl> proprio;
+    net::CallControl *controle = net::currentCall();
+    if (!controle)
+        controle = &proprio.emplace(limite);
+
     QList<std::pair<QString, std::pair<QString, bool>>> args;
     for (const Argumento &a : argumentos)
         args.append({a.nome, {a.valor, a.inteiro}});
@@ -295,42 +287,28 @@ QList<CepStruct> ServicoCep::chama(const QString &operacao, const QList<Argument
     const QByteArray url = (base + QLatin1String(caminho())).toUtf8();
     const QByteArray acao = QStringLiteral("SOAPAction: \"%1#%2\"").arg(kInterface, operacao).toUtf8();
 
-    iniciaCurl();
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-    if (!curl)
+    net::Transfer troca(url, m_config.tamanhoMaximoResposta);
+    if (!troca.handle())
         falha(QStringLiteral("não foi possível preparar a conexão."));
-    curl_slist *cabecalhos = nullptr;
-    cabecalhos = curl_slist_append(cabecalhos, "Content-Type: text/xml; charset=utf-8");
-    cabecalhos = curl_slist_append(cabecalhos, acao.constData());
-    cabecalhos = curl_slist_append(cabecalhos, "Expect:");
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> guardaCabecalhos(cabecalhos, &curl_slist_free_all);
-
-    Resposta resposta{m_config.tamanhoMaximoResposta, {}};
-    CURL *c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_POST, 1L);
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, corpo.constData());
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(corpo.size()));
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, cabecalhos);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(m_config.tempoLimiteMs));
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(m_config.tempoLimiteMs));
-    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(m_config.tamanhoMaximoResposta));
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &recebe);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &resposta);
-    const CURLcode resultado = curl_easy_perform(c);
-    if (resposta.excedeu || resultado == CURLE_FILESIZE_EXCEEDED)
-        falha(QStringLiteral("a resposta do serviço é grande demais."));
-    if (resultado == CURLE_OPERATION_TIMEDOUT)
+    troca.setHeaders({QByteArrayLiteral("Content-Type: text/xml; charset=utf-8"), acao, QByteArrayLiteral("Expect:")});
+    curl_easy_setopt(troca.handle(), CURLOPT_POST, 1L);
+    curl_easy_setopt(troca.handle(), CURLOPT_POSTFIELDS, corpo.constData());
+    curl_easy_setopt(troca.handle(), CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(corpo.size()));
+    const net::Transfer::Result resposta = troca.perform(*controle);
+    using Outcome = net::Transfer::Result::Outcome;
+    switch (resposta.outcome) {
+    case Outcome::Answered:
+        break;
+    case Outcome::Cancelled:
+        throw ui::Cancelled();
+    case Outcome::TimedOut:
         falha(QStringLiteral("o serviço não respondeu a tempo."));
-    if (resultado != CURLE_OK)
-        falha(QStringLiteral("não foi possível comunicar com o serviço (%1).")
-                  .arg(QString::fromUtf8(curl_easy_strerror(resultado))));
-    long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-    return leResposta(resposta.corpo, operacao, status);
+    case Outcome::TooLarge:
+        falha(QStringLiteral("a resposta do serviço é grande demais."));
+    case Outcome::Failed:
+        falha(QStringLiteral("não foi possível comunicar com o serviço (%1).").arg(resposta.error));
+    }
+    return leResposta(resposta.body, operacao, resposta.status);
 }
 
 } // namespace cep

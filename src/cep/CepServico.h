@@ -1,12 +1,17 @@
 #pragma once
 // The client of the postal-code service (SOAP interface ISDMCep, RPC style, utf-8) over
-// libcurl. Each call opens its own connection and keeps nothing of it afterwards.
+// libcurl (net/Transfer.h: no proxy from the environment, no redirection). Each call opens its
+// own connection and keeps nothing of it afterwards.
 //
 // The service's host and the three agreed parts of the authentication digest come from the
 // protected configuration store (host::ProtectedSettings, keys Cep*); they never appear in a
 // message. Every call has a time limit (the store's CepTimeout, in seconds, 5 by default) and
 // a limit on the size of the answer; whatever goes wrong (no connection, time out, an HTTP
 // error, a SOAP fault, an answer that is not the expected XML) throws CepServicoError.
+//
+// Called on the interface thread, a call runs on a worker thread behind the wait dialog
+// (net/WaitForCall.h); when the clerk cancels it, it throws ui::Cancelled. On a worker of a
+// batch (net/CallRunner.h) it runs there, within the batch's control.
 #include "db/Errors.h"
 
 #include <QList>

@@ -8,6 +8,7 @@
 #include "db/Query.h"
 #include "library/Rotinas.h"
 #include "ui/ActionGuard.h"
+#include "ui/Progress.h"
 #include "ui/data/DBGrid.h"
 
 #include <QAction>
@@ -197,6 +198,8 @@ int TF_CEP::Consulta(const QString &pCEP)
         Dados.Bairro = linha.bairro;
         SincronizaTabelas();
         return Resolvido;
+    } catch (const ui::Cancelled &) {
+        return Cancelado;
     } catch (...) {
         return Falha;
     }

@@ -38,7 +38,9 @@ public:
 
     // 0: resolved, Dados filled and the local tables brought up to date; -1: the service
     // knows no such code (nothing written); 9: any failure (Dados keeps what was filled
-    // before it). Never throws. A code written with its hyphen is sent as eight digits.
+    // before it); -2: the clerk cancelled the wait for the service (nothing written). Never
+    // throws. A code written with its hyphen is sent as eight digits. The service is called
+    // off the interface thread, behind the wait dialog.
     int Consulta(const QString &pCEP);
     // Shows the dialog modally; -2 when cancelled, otherwise Consulta of the chosen row's
     // code (the empty code when there is no row).
@@ -55,7 +57,8 @@ public:
     TDadosCEP Dados;
 
     // The search ("&Localizar"): asks the service for the codes matching the filters and
-    // shows them; a failure propagates and leaves the result as it was.
+    // shows them; a failure propagates and leaves the result as it was, and so does a cancel
+    // of the wait (ui::Cancelled, a silent abort).
     void LocalizarClick();
 
     // The controls, by the names the screen gives them.

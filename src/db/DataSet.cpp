@@ -481,7 +481,7 @@ void DataSet::dropRowsBefore(int row)
 
 void DataSet::fetchMore(int rows)
 {
-    if (canFetchMore())
+    if (active() && !fetchedAll())
         fetchRows(std::max(1, rows));
 }
 
@@ -525,6 +525,9 @@ void DataSet::last()
 {
     checkActive();
     checkBrowseMode();
+    // A read that failed before is tried again from the start.
+    if (readFailed() && !m_uniDirectional)
+        refresh();
     doEvent(beforeScroll);
     if (m_uniDirectional) {
         // To the end, dropping the records passed on the way.

@@ -19,7 +19,8 @@
 // until the matching enableControls(), which sends one layoutChanged().
 //
 // Rows may still be arriving from the server: navigation fetches what it needs, and only
-// last(), recordCount() and append() need every row.
+// last(), recordCount() and append() need every row. last() on a dataset whose read failed
+// reads the data again first (refresh), so that the user's next try reaches the end.
 //
 // Forward-only reading (setUniDirectional, while closed): for work that reads a dataset once
 // from its first record to its end (exports, printed reports). Records are visited in order
@@ -148,8 +149,14 @@ public:
     // Whether the row exists, fetching up to it when needed, without moving.
     bool hasRow(int row) const { return active() && row >= 0 && ensureRow(row); }
     bool allFetched() const { return !active() || fetchedAll(); }
-    bool canFetchMore() const { return active() && !fetchedAll(); }
+    // More rows may come (what a view asks before it fetches on its own); false once a read
+    // has failed, so that views do not ask again and again.
+    bool canFetchMore() const { return active() && !fetchedAll() && !readFailed(); }
+    // Fetches more rows; a read that failed is raised again.
     void fetchMore(int rows);
+    // A read of the rows failed: the rows held are not all there are. Every attempt to reach
+    // further rows raises the failure again; refresh() reads the data again.
+    virtual bool readFailed() const { return false; }
     // 0-based row of the current record; -1 when there is none.
     int currentRow() const { return m_order.empty() ? -1 : m_cur; }
     QVariant cellValue(int row, int fieldIndex) const;
@@ -231,6 +238,16 @@ protected:
     void commitCache();
     void cancelCache();
     void clearRecords();
+
+    // A record's bookmark, and back (false when the bookmark names no record).
+    static Bookmark bookmarkOf(RecId id);
+    static bool recIdOf(const Bookmark &bookmark, RecId *id);
+    // The record (not the one being edited) becomes as the database has it now: `values` are
+    // its values and its values as read, and no change of it is pending.
+    void setRecordAsRead(RecId id, const Values &values);
+    // The record (not the one being edited) leaves the dataset with any change of it pending;
+    // when it was the current record, the next one becomes current.
+    void dropRecord(RecId id);
 
     void emitLayoutChanged();
     // For subclass destructors: releases everything without events or signals.

@@ -6,6 +6,7 @@
 #include "db/PgValues.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace db {
 
@@ -334,6 +335,52 @@ void DataSet::cancelCache()
     m_cur = std::clamp(m_cur, 0, std::max(0, int(m_order.size()) - 1));
     m_bof = m_eof = m_order.empty();
     enableControls();
+}
+
+// ---- records read again --------------------------------------------------------------------
+
+Bookmark DataSet::bookmarkOf(RecId id)
+{
+    return Bookmark(reinterpret_cast<const char *>(&id), sizeof id);
+}
+
+bool DataSet::recIdOf(const Bookmark &bookmark, RecId *id)
+{
+    if (bookmark.size() != qsizetype(sizeof(RecId)))
+        return false;
+    std::memcpy(id, bookmark.constData(), sizeof *id);
+    return true;
+}
+
+void DataSet::setRecordAsRead(RecId id, const Values &values)
+{
+    Overlay &o = m_overlays[id];
+    o.values = values;
+    o.orig = values;
+    o.status = UpdateStatus::Unmodified;
+    o.deletedAt = -1;
+    m_log.erase(std::remove(m_log.begin(), m_log.end(), id), m_log.end());
+    emitLayoutChanged();
+}
+
+void DataSet::dropRecord(RecId id)
+{
+    m_overlays.erase(id);
+    m_log.erase(std::remove(m_log.begin(), m_log.end(), id), m_log.end());
+    const int row = rowOf(id);
+    if (row < 0)
+        return;
+    const bool current = row == m_cur;
+    removeRow(row);
+    if (row < m_cur)
+        --m_cur;
+    if (m_cur >= int(m_order.size()) && !ensureRow(m_cur))
+        m_cur = std::max(0, int(m_order.size()) - 1);
+    m_bof = m_eof = m_order.empty();
+    clearFieldFlags();
+    notifyCurrent();
+    if (current && !m_order.empty())
+        doEvent(afterScroll);
 }
 
 } // namespace db

@@ -7,6 +7,7 @@
 #include "db/SqlParams.h"
 
 #include <QRegularExpression>
+#include <QThread>
 #include <QUrl>
 
 #include <algorithm>
@@ -261,6 +262,31 @@ void Database::open()
         afterConnect(*this);
 }
 
+void Database::reconnect()
+{
+    if (!m_conn) {
+        open();
+        return;
+    }
+    if (!pg::connectionLost(m_conn))
+        return;
+    // What was under way on the lost session went with it.
+    for (DataSet *dataSet : dataSets()) {
+        if (auto *query = qobject_cast<Query *>(dataSet))
+            query->sessionLost();
+    }
+    m_fetching = nullptr;
+    m_fetchSavepoint = false;
+    m_inTransactionBeforeFetch = false;
+    m_limits->forget();
+    pg::reset(m_conn);
+    prepareConnection();
+    if (m_owned && afterConnect)
+        afterConnect(*this);
+    if (afterReconnect)
+        afterReconnect(*this);
+}
+
 void Database::close()
 {
     closeDataSets();
@@ -320,6 +346,10 @@ void Database::drainFetching(const QObject *requester)
 
 PGconn *Database::connection(const QObject *requester)
 {
+    // A libpq connection is not for two threads: statements run on the thread the connection
+    // belongs to (the interface thread), and work on other threads hands them over to it.
+    if (QThread::currentThread() != thread())
+        throw DatabaseError(QStringLiteral("Comando ao banco de dados fora da linha de execução da conexão."));
     if (!m_conn)
         open();
     drainFetching(requester);

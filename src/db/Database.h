@@ -20,7 +20,9 @@
 //  - A statement waited for by the wait observer (db/WaitObserver.h) holds the connection:
 //    another statement meanwhile fails with a clear message.
 //  - A lost connection gives DatabaseError "Conexão com o banco de dados perdida." on the next
-//    statement; datasets stay closable.
+//    statement; datasets stay closable. reconnect() connects the same handle again (the
+//    host's stays the host's) and runs the session's set-up again; datasets keep their rows
+//    and their changes not yet saved.
 #include "db/FieldType.h"
 #include "db/PgConnection.h"
 #include "db/SessionLimits.h"
@@ -67,6 +69,19 @@ public:
     bool connected() const { return m_conn != nullptr; }
     // Runs after open() has connected by itself.
     std::function<void(Database &)> afterConnect;
+
+    // After the connection was lost: connects the same handle again with its own parameters
+    // (PQreset's way, the wait under the wait observer), then the session's set-up: afterConnect
+    // for a connection the program opened itself, and afterReconnect for every one. Datasets
+    // keep their rows and their pending changes; a read that was under way fails for good
+    // (readFailed) and is read again on demand; the statement limits are set again with the
+    // next statement. Does nothing while the connection is fine. Throws when the server
+    // cannot be reached (the connection stays lost, to be tried again) or when the set-up
+    // fails.
+    void reconnect();
+    std::function<void(Database &)> afterReconnect;
+    // The connection was opened here (not adopted).
+    bool ownsConnection() const { return m_conn && m_owned; }
 
     QList<DataSet *> dataSets() const;
     void closeDataSets();

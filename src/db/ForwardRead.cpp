@@ -65,7 +65,8 @@ bool ForwardRead::next()
     if (m_inPlace) {
         ++m_row;
         while (m_row >= m_dataSet.fetchedCount()) {
-            if (!m_dataSet.canFetchMore())
+            // A read that failed is raised: the rows held are not the whole.
+            if (m_dataSet.allFetched())
                 return false;
             const int before = m_dataSet.fetchedCount();
             m_dataSet.fetchMore(kFetchRun);

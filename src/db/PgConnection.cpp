@@ -39,7 +39,8 @@ QString connectionLostText()
 
 bool connectionLost(const PGconn *conn)
 {
-    return !conn || PQstatus(conn) == CONNECTION_BAD;
+    // Anything but a made connection: also one whose reset was given up half way.
+    return !conn || PQstatus(conn) != CONNECTION_OK;
 }
 
 namespace {
@@ -207,6 +208,54 @@ Result collect(PGconn *conn)
 }
 
 } // namespace
+
+void reset(PGconn *conn)
+{
+    using Clock = std::chrono::steady_clock;
+    // As long as a connection of the program's own may take to be made.
+    constexpr std::chrono::seconds kResetLimit(15);
+    auto failure = [conn](const QString &why) {
+        const QString technical = why.isEmpty() ? QString::fromUtf8(PQerrorMessage(conn)).trimmed() : why;
+        return DatabaseError(QStringLiteral("Não foi possível conectar ao banco de dados.\n") + technical, technical,
+                             QStringLiteral("08001"));
+    };
+    if (!conn || !PQresetStart(conn))
+        throw failure(QString());
+    WaitObserver *observer = g_observer;
+    const Clock::time_point start = Clock::now();
+    bool told = false;
+    struct Ending {
+        WaitObserver *observer;
+        bool &told;
+        const PGconn *previous = g_waitingOn;
+        ~Ending()
+        {
+            g_waitingOn = previous;
+            if (told)
+                observer->waitEnded();
+        }
+    } ending{observer, told};
+    g_waitingOn = conn;
+    for (PostgresPollingStatusType status = PGRES_POLLING_WRITING;;) {
+        status = PQresetPoll(conn);
+        if (status == PGRES_POLLING_OK)
+            return;
+        if (status == PGRES_POLLING_FAILED)
+            throw failure(QString());
+        const auto elapsed = Clock::now() - start;
+        if (elapsed > kResetLimit)
+            throw failure(QStringLiteral("O servidor não respondeu a tempo."));
+        if (observer && !told && elapsed >= observer->threshold()) {
+            observer->waitStarted();
+            told = true;
+        }
+        if (told && !observer->waitGoesOn())
+            throw failure(QStringLiteral("Conexão cancelada pelo usuário."));
+        pollfd fd{PQsocket(conn), short(status == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        if (fd.fd >= 0)
+            ::poll(&fd, 1, kObserverIntervalMs);
+    }
+}
 
 PGresult *getResult(PGconn *conn)
 {

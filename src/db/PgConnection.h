@@ -22,7 +22,8 @@ using Result = std::unique_ptr<PGresult, ResultDeleter>;
 // The user text for a lost connection.
 QString connectionLostText();
 
-// True when the connection is gone (closed socket, backend terminated).
+// True when the connection is gone (closed socket, backend terminated, a reset that did not
+// end in a connection).
 bool connectionLost(const PGconn *conn);
 
 // The error of a failed result: the server's primary message (and detail), its SQLSTATE and
@@ -40,6 +41,12 @@ bool waiting(const PGconn *conn);
 
 // Consumes what is left of the results of the last command. Returns on a lost connection.
 void discardResults(PGconn *conn);
+
+// Connects the handle again with the parameters it was opened with, as PQreset does, without
+// blocking the interface: the wait goes through the wait observer, which may give it up. The
+// handle stays the same object. Throws a DatabaseError (SQLSTATE 08001) when the server
+// cannot be reached; the handle then stays lost and may be reset again.
+void reset(PGconn *conn);
 
 // A command without parameters (transaction control, savepoints). Throws on failure.
 void execCommand(PGconn *conn, const char *sql);

@@ -410,6 +410,15 @@ void BoundParams::add(FieldType type, const QVariant &input)
     m_data.push_back(std::move(data));
 }
 
+void BoundParams::addServerText(const QByteArray &text, bool null)
+{
+    m_types.push_back(0);
+    m_null.push_back(null);
+    m_lengths.push_back(null ? 0 : int(text.size()));
+    m_formats.push_back(0);
+    m_data.push_back(null ? QByteArray() : QByteArray(text.constData(), text.size()));
+}
+
 const char *const *BoundParams::values() const
 {
     m_values.resize(m_data.size());

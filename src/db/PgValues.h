@@ -70,6 +70,9 @@ FieldType typeOfVariant(const QVariant &value);
 class BoundParams {
 public:
     void add(FieldType type, const QVariant &value);
+    // A value in the server's own text form, exactly as given (an empty text stays empty), of
+    // a type the server takes from where it is used.
+    void addServerText(const QByteArray &text, bool null);
     int count() const { return int(m_types.size()); }
     const Oid *types() const { return m_types.data(); }
     const char *const *values() const;

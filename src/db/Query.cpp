@@ -5,7 +5,9 @@
 #include "db/PgConnection.h"
 #include "db/Session.h"
 #include "db/SqlParams.h"
-#include "db/UpdateSql.h"
+
+#include <QAbstractEventDispatcher>
+#include <QSocketNotifier>
 
 #include <limits>
 #include <utility>
@@ -150,6 +152,7 @@ void Query::internalOpen()
     } else {
         first.reset();
         fetchRows(kFirstRows - rows);
+        watchSocket(m_fetching);
     }
 }
 
@@ -205,8 +208,9 @@ int Query::fetchFromCursor(int wanted)
     try {
         result = m_openDb->run(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(count, QLatin1String(m_cursor)),
                                pg::BoundParams(), m_sentSql, this);
-    } catch (...) {
-        // The cursor is of no more use; the error goes to whoever asked for the rows.
+    } catch (const DatabaseError &error) {
+        // The cursor is of no more use; the error goes to whoever asks for the rows.
+        m_readError = error;
         closeCursor();
         throw;
     }
@@ -241,53 +245,94 @@ int Query::fetchRows(int wanted)
 {
     if (!m_cursor.isEmpty())
         return fetchFromCursor(wanted);
-    if (m_deferredError) {
-        const DatabaseError error = *m_deferredError;
-        m_deferredError.reset();
-        throw error;
-    }
     // While this query's statement is being waited for, the wait dialog runs the interface's
     // events: a view asking for rows then gets none yet.
-    if (!m_fetching || wanted <= 0 || pg::waiting(m_conn))
-        return 0;
-    const RecId firstId = m_store.rowCount();
-    int got = 0;
-    while (m_fetching && got < wanted) {
-        pg::Result result(pg::getResult(m_conn));
-        if (!result) {
-            finishFetch(true);
-            break;
-        }
-        const ExecStatusType status = PQresultStatus(result.get());
-        if (status == PGRES_SINGLE_TUPLE) {
-            m_store.appendRow(result.get(), 0);
-            ++got;
-            continue;
-        }
-        if (status == PGRES_TUPLES_OK) {
-            const int rows = PQntuples(result.get());
-            for (int r = 0; r < rows; ++r)
-                m_store.appendRow(result.get(), r);
-            got += rows;
-            result.reset();
-            pg::discardResults(m_conn);
-            finishFetch(true);
-            break;
-        }
-        // An error in the middle of the rows (or a lost connection).
-        const DatabaseError error = pg::resultError(m_conn, result.get(), m_sentSql);
+    if (m_fetching && wanted > 0 && !pg::waiting(m_conn)) {
+        const RecId firstId = m_store.rowCount();
+        while (m_fetching && qint64(m_store.rowCount() - firstId) < wanted)
+            takeResult(pg::getResult(m_conn));
+        const int got = int(m_store.rowCount() - firstId);
+        appendFetched(firstId, got);
+        if (got > 0)
+            return got;
+    }
+    // A failed read is never the end of the data.
+    if (m_readError && !m_fetching)
+        throw *m_readError;
+    return 0;
+}
+
+void Query::takeResult(PGresult *next)
+{
+    pg::Result result(next);
+    if (!result) {
+        finishFetch(true);
+        return;
+    }
+    const ExecStatusType status = PQresultStatus(result.get());
+    if (status == PGRES_SINGLE_TUPLE) {
+        m_store.appendRow(result.get(), 0);
+        return;
+    }
+    if (status == PGRES_TUPLES_OK) {
+        const int rows = PQntuples(result.get());
+        for (int r = 0; r < rows; ++r)
+            m_store.appendRow(result.get(), r);
         result.reset();
         pg::discardResults(m_conn);
-        finishFetch(false);
-        appendFetched(firstId, got);
-        throw error;
+        finishFetch(true);
+        return;
     }
-    appendFetched(firstId, got);
-    return got;
+    // An error in the middle of the rows (or a lost connection).
+    m_readError = pg::resultError(m_conn, result.get(), m_sentSql);
+    result.reset();
+    pg::discardResults(m_conn);
+    finishFetch(false);
+}
+
+void Query::receiveArrived()
+{
+    if (!m_fetching || m_receiving || pg::waiting(m_conn))
+        return;
+    m_receiving = true;
+    const RecId firstId = m_store.rowCount();
+    try {
+        // A connection that broke reports it through the next result, at once.
+        if (PQconsumeInput(m_conn) || pg::connectionLost(m_conn)) {
+            while (m_fetching && (!PQisBusy(m_conn) || pg::connectionLost(m_conn)))
+                takeResult(PQgetResult(m_conn));
+        }
+    } catch (...) {
+        // Out of memory for the rows: the read stops here, and says so when reached.
+        m_readError = DatabaseError(QStringLiteral("Não foi possível ler todos os registros da consulta."),
+                                    QString(), QString(), m_sentSql);
+        discardFetch();
+    }
+    m_receiving = false;
+    appendFetched(firstId, int(m_store.rowCount() - firstId));
+}
+
+void Query::watchSocket(bool watch)
+{
+    if (!watch) {
+        if (m_socketWatch) {
+            m_socketWatch->setEnabled(false);
+            m_socketWatch->deleteLater();
+            m_socketWatch = nullptr;
+        }
+        return;
+    }
+    // Without an event loop the rows are taken as the records are visited.
+    const int socket = PQsocket(m_conn);
+    if (m_socketWatch || socket < 0 || !QAbstractEventDispatcher::instance())
+        return;
+    m_socketWatch = new QSocketNotifier(socket, QSocketNotifier::Read, this);
+    connect(m_socketWatch, &QSocketNotifier::activated, this, &Query::receiveArrived);
 }
 
 void Query::finishFetch(bool ok)
 {
+    watchSocket(false);
     m_fetching = false;
     m_conn = nullptr;
     if (m_openDb)
@@ -296,12 +341,23 @@ void Query::finishFetch(bool ok)
 
 void Query::drainForOtherStatement()
 {
-    try {
-        while (m_fetching)
-            fetchRows(std::numeric_limits<int>::max());
-    } catch (const DatabaseError &error) {
-        m_deferredError = error;
-    }
+    const RecId firstId = m_store.rowCount();
+    while (m_fetching)
+        takeResult(pg::getResult(m_conn));
+    appendFetched(firstId, int(m_store.rowCount() - firstId));
+}
+
+void Query::sessionLost()
+{
+    if (!m_fetching && m_cursor.isEmpty())
+        return;
+    if (!m_readError)
+        m_readError = DatabaseError(pg::connectionLostText(), QString(), QLatin1String(kConnectionLostState), m_sentSql);
+    // Nothing more is asked of the old session: its statement and cursor are gone.
+    watchSocket(false);
+    m_fetching = false;
+    m_conn = nullptr;
+    m_cursor.clear();
 }
 
 void Query::discardFetch()
@@ -333,7 +389,9 @@ void Query::internalClose()
         discardFetch();
     closeCursor();
     m_store.reset(0);
-    m_deferredError.reset();
+    m_readError.reset();
+    m_seen.clear();
+    m_seenPending.clear();
     if (m_openDb) {
         m_openDb->detachDataSet(this);
         m_openDb = nullptr;
@@ -382,82 +440,6 @@ qint64 Query::execSql()
         },
         this);
     return m_rowsAffected;
-}
-
-// ---- cached updates ------------------------------------------------------------------------
-
-std::pair<FieldType, QVariant> Query::updateParam(const QString &name, const std::vector<QVariant> &newValues,
-                                                  const std::vector<QVariant> &oldValues) const
-{
-    if (name.startsWith(QLatin1String("OLD_"), Qt::CaseInsensitive)) {
-        const Field *field = findField(name.mid(4));
-        if (field && !field->isCalculated())
-            return {field->dataType(), oldValues.empty() ? QVariant() : oldValues[std::size_t(field->column())]};
-    }
-    const Field *field = findField(name);
-    if (!field)
-        throw DatabaseError(QStringLiteral("Parâmetro '%1' das instruções de atualização não corresponde a "
-                                           "nenhum campo de %2.")
-                                .arg(name, objectName().isEmpty() ? QStringLiteral("a consulta") : objectName()));
-    if (field->isCalculated())
-        throw DatabaseError(QStringLiteral("Campo calculado '%1' não pode ser usado nas instruções de atualização.")
-                                .arg(field->fieldName()));
-    return {field->dataType(), newValues.empty() ? QVariant() : newValues[std::size_t(field->column())]};
-}
-
-void Query::writeRecord(UpdateKind kind, const Values &newValues, const Values &oldValues)
-{
-    if (!m_updateObject)
-        throw DatabaseError(QStringLiteral("Não é possível modificar um conjunto de dados somente leitura."));
-    m_updateObject->apply(kind, *this, newValues, oldValues);
-}
-
-void Query::applyUpdates()
-{
-    if (!active())
-        throw DatabaseError(QStringLiteral("Operação não permitida em um conjunto de dados fechado."));
-    if (!m_cachedUpdates)
-        throw DatabaseError(QStringLiteral("A consulta não está em modo de atualizações em cache."));
-    if (isEditing())
-        post();
-    if (!hasPendingUpdates())
-        return;
-    if (!m_updateObject)
-        throw DatabaseError(QStringLiteral("Nenhum objeto de atualização (UpdateSql) ligado à consulta."));
-    Database &db = m_openDb ? *m_openDb : database();
-    db.allOrNothing(
-        [&] {
-            for (const RecId id : updateLog()) {
-                const Overlay *o = overlay(id);
-                if (!o)
-                    continue;
-                switch (o->status) {
-                case UpdateStatus::Inserted:
-                    m_updateObject->apply(UpdateKind::Insert, *this, o->values, Values());
-                    break;
-                case UpdateStatus::Modified:
-                    m_updateObject->apply(UpdateKind::Modify, *this, o->values, originalValues(id));
-                    break;
-                case UpdateStatus::Deleted:
-                    m_updateObject->apply(UpdateKind::Delete, *this, Values(), originalValues(id));
-                    break;
-                case UpdateStatus::Unmodified: break;
-                }
-            }
-        },
-        "vorna_apply");
-}
-
-void Query::commitUpdates()
-{
-    if (isEditing())
-        post();
-    commitCache();
-}
-
-void Query::cancelUpdates()
-{
-    cancelCache();
 }
 
 } // namespace db

@@ -100,6 +100,12 @@ void SessionLimits::release()
     m_idle.stop();
 }
 
+void SessionLimits::forget()
+{
+    m_conn = nullptr;
+    m_idle.stop();
+}
+
 void SessionLimits::restore()
 {
     PGconn *conn = std::exchange(m_conn, nullptr);

@@ -51,6 +51,8 @@ public:
     void statementEnded();
     // The connection is let go: the host's values come back now, when they can.
     void release();
+    // The session was lost: nothing is in force any more, nothing is to be given back.
+    void forget();
 
 private:
     void restore();

@@ -1,10 +1,13 @@
 #include "errors/TF_Erro.h"
 
 #include "db/Errors.h"
+#include "db/Database.h"
 #include "db/Query.h"
+#include "db/Session.h"
 #include "errors/TF_ProcessarContabilizacaoInconsistencia.h"
 #include "ui/ActionGuard.h"
 #include "ui/Dialogs.h"
+#include "ui/WaitCursor.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -150,6 +153,7 @@ TF_Erro::TF_Erro(QWidget *parent)
     , Image2(new QLabel(this))
     , Memo1(new QPlainTextEdit(this))
     , SpeedButton1(new QToolButton(this))
+    , B_Reconectar(new QToolButton(this))
     , PopupMenu1(new QMenu(this))
     , Copiarinformaestcnicas1(new QAction(QStringLiteral("Copiar informações técnicas"), this))
     , Fechar1(new QAction(QStringLiteral("Fechar"), this))
@@ -215,7 +219,20 @@ TF_Erro::TF_Erro(QWidget *parent)
         botao.setColor(grupo, QPalette::ButtonText, kNavy);
     SpeedButton1->setPalette(botao);
 
+    B_Reconectar->setObjectName(QStringLiteral("B_Reconectar"));
+    B_Reconectar->setGeometry(159, 169, 105, 25);
+    B_Reconectar->setText(QStringLiteral("&Reconectar"));
+    B_Reconectar->setToolTip(QStringLiteral("Conecta de novo ao banco de dados"));
+    B_Reconectar->setAutoRaise(true);
+    B_Reconectar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    B_Reconectar->setFocusPolicy(Qt::NoFocus);
+    B_Reconectar->setCursor(Qt::PointingHandCursor);
+    B_Reconectar->setFont(negrito);
+    B_Reconectar->setPalette(botao);
+    B_Reconectar->hide();
+
     ui::connectGuarded(SpeedButton1, &QAbstractButton::clicked, this, &TF_Erro::SpeedButton1Click);
+    ui::connectGuarded(B_Reconectar, &QAbstractButton::clicked, this, &TF_Erro::B_ReconectarClick);
     ui::connectGuarded(Fechar1, &QAction::triggered, this, &TF_Erro::SpeedButton1Click);
     ui::connectGuarded(Copiarinformaestcnicas1, &QAction::triggered, this, &TF_Erro::Copiarinformaestcnicas1Click);
 
@@ -261,7 +278,25 @@ void TF_Erro::Translate(QObject *, const std::exception &exception)
     }
     Memo1->setPlainText(texto);
     Memo1->moveCursor(QTextCursor::Start);
+    const auto *erro = dynamic_cast<const db::DatabaseError *>(&exception);
+    B_Reconectar->setVisible(erro && erro->connectionLost());
     exec();
+}
+
+void TF_Erro::B_ReconectarClick()
+{
+    try {
+        ui::WaitCursor wait;
+        db::Session::instance().database(QStringLiteral("Data_Base")).reconnect();
+    } catch (const std::exception &falha) {
+        // Not yet: said here, and the button stays for another try.
+        Memo1->setPlainText(QStringLiteral("Não foi possível reconectar ao banco de dados.\n")
+                            + mensagemDaExcecao(falha));
+        return;
+    }
+    Memo1->setPlainText(QStringLiteral("Conexão com o banco de dados restabelecida. Grave de novo o que ainda não "
+                                       "foi gravado."));
+    B_Reconectar->hide();
 }
 
 QString TF_Erro::mensagemDoServidor(const QString &mensagem)

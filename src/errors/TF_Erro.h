@@ -37,6 +37,8 @@ public:
     QLabel *Image2;          // the icon, 53 x 57
     QPlainTextEdit *Memo1;   // the user's wording; its context menu is PopupMenu1
     QToolButton *SpeedButton1;
+    // "&Reconectar": shown with "Conexão com o banco de dados perdida." only.
+    QToolButton *B_Reconectar;
     QMenu *PopupMenu1;
     QAction *Copiarinformaestcnicas1;
     QAction *Fechar1;        // Enter
@@ -48,7 +50,7 @@ public:
     //
     // When the server cannot be asked (the connection is gone), the memo shows the technical
     // message itself and the form is shown all the same: the failure to word an error never
-    // hides the error. Called again while its dialog is up, it shows the message in a plain
+    // hides the error. A lost connection also gets B_Reconectar. Called again while its dialog is up, it shows the message in a plain
     // error box rather than entering itself.
     //
     // Failures of the accounting path propagate (after the cleanup on the server).
@@ -56,6 +58,11 @@ public:
 
     // Closes the dialog with result OK (also "Fechar").
     void SpeedButton1Click();
+    // Connects "Data_Base" again and sets the session up again (db::Database::reconnect). The
+    // memo then says the connection is back, and the button goes; when the server cannot be
+    // reached yet, it says why and the button stays for another try. What the user typed and
+    // did not save stays in the forms, to be saved again.
+    void B_ReconectarClick();
     // Puts the texts of the last error on the clipboard, five lines each ending in a line
     // break: "****** Mensagem Exibida ******", the memo's lines, an empty line,
     // "****** Mensagem Técnica ******", sMensagemTecnica.

@@ -13,6 +13,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace forms {
@@ -75,6 +76,7 @@ ListFormBase::ListFormBase(QWidget *parent)
     , UPD_MainTable(new db::UpdateSql(this))
     , m_clientArea(new QWidget(this))
 {
+    StatusBar1 = new QStatusBar(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
@@ -95,6 +97,19 @@ ListFormBase::ListFormBase(QWidget *parent)
     layout->addWidget(Template_Panel1);
     layout->addWidget(m_clientArea, 1);
 
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    // On the pressed filter button's ground.
+    QPalette status = StatusBar1->palette();
+    status.setColor(QPalette::Window, ui::toolbar::checkedColor());
+    StatusBar1->setPalette(status);
+    StatusBar1->setAutoFillBackground(true);
+    StatusBar1->hide();
+    layout->addWidget(StatusBar1);
+    // Pressed while a filter is on. A click toggles it; each generation sets it again, as the
+    // filter is, once its filter dialog is done.
+    B_Filtro->setCheckable(true);
+
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     PopupMenu1->addActions({Novo1, Altera1, Exclui1, N1, Filtro1, Imprime1, N2, Sair1});
 
@@ -105,7 +120,7 @@ ListFormBase::ListFormBase(QWidget *parent)
     DS_MainTable->setObjectName(QStringLiteral("DS_MainTable"));
     UPD_MainTable->setObjectName(QStringLiteral("UPD_MainTable"));
 
-    // B_Filtro is bound by each generation: the newer one shows on it whether a filter is on.
+    // B_Filtro is bound by each generation.
     ui::connectGuarded(B_Novo, &QAbstractButton::clicked, this, [this] { B_NovoClick(); });
     ui::connectGuarded(B_Altera, &QAbstractButton::clicked, this, [this] { B_AlteraClick(); });
     ui::connectGuarded(B_Exclui, &QAbstractButton::clicked, this, [this] { B_ExcluiClick(); });
@@ -244,6 +259,18 @@ void ListFormBase::keyPressEvent(QKeyEvent *event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void ListFormBase::mostraFiltroAtivo(bool ativo, const QString &criterios)
+{
+    B_Filtro->setChecked(ativo);
+    if (!ativo) {
+        StatusBar1->clearMessage();
+        StatusBar1->hide();
+        return;
+    }
+    StatusBar1->showMessage(criterios.isEmpty() ? tr("Filtro ativo") : tr("Filtro ativo: %1").arg(criterios));
+    StatusBar1->show();
 }
 
 } // namespace forms

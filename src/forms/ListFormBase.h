@@ -15,6 +15,7 @@
 
 class QAction;
 class QFrame;
+class QStatusBar;
 class QMenu;
 
 namespace db {
@@ -41,6 +42,11 @@ public:
 
     // Where the register puts its own controls (it sets the layout).
     QWidget *clientArea() const { return m_clientArea; }
+
+    // The status of the list under the client area: shown while a filter narrows the list,
+    // saying so (and by which criteria, when the list remembers them), with "&Filtro" shown
+    // pressed meanwhile.
+    QStatusBar *StatusBar1;
 
     QFrame *Template_Panel1;
     ui::ToolBarPanel *Panel_ToolBar;
@@ -118,6 +124,10 @@ protected:
     // The grid "&Imprime" lists, and its kind: the first of Grid, cxGridTV, cxGridBandTV that
     // is set; nullptr when none is.
     ui::DBGrid *gradeDaListagem(GridKind &kind) const;
+
+    // B_Filtro and StatusBar1 show whether a filter narrows the list: "Filtro ativo", followed
+    // by `criterios` when they are known.
+    void mostraFiltroAtivo(bool ativo, const QString &criterios);
 
     // An item of the context menu whose short cut works anywhere in the form.
     QAction *itemMenu(const char *name, const QString &text, const QKeySequence &shortcut);

@@ -2,11 +2,13 @@
 
 #include "db/Database.h"
 #include "db/Query.h"
+#include "db/RecordChangedError.h"
 #include "forms/Permissions.h"
 #include "library/Rotinas.h"
 #include "ui/ActionGuard.h"
 #include "ui/EnterKey.h"
 #include "ui/ToolBarStyle.h"
+#include "ui/data/RecordConflict.h"
 #include "ui/WindowLayout.h"
 #include "ui/data/DBEdit.h"
 
@@ -238,6 +240,15 @@ void RecordFormBase::gravaEmTransacao(const std::function<void()> &change, bool 
         MainTable->applyUpdates();
         OnCommit(exclusao);
         unidade.commit();
+    } catch (const db::RecordChangedError &conflito) {
+        // Somebody else changed the record: nothing of the save stays, and the clerk
+        // chooses between the record as it is now and what he typed.
+        ui::guarded([&] {
+            unidade.rollback();
+            undo();
+        });
+        resolveConflito(conflito, exclusao);
+        throw db::Abort();
     } catch (...) {
         // The failure continues as it came, also if undoing it fails.
         ui::guarded([&] {
@@ -247,6 +258,21 @@ void RecordFormBase::gravaEmTransacao(const std::function<void()> &change, bool 
         throw;
     }
     MainTable->commitUpdates();
+}
+
+void RecordFormBase::resolveConflito(const db::RecordChangedError &conflito, bool exclusao)
+{
+    bool aindaExiste = true;
+    if (ui::resolveRecordConflict(conflito, &aindaExiste) != ui::ConflictChoice::Reload
+        || conflito.query() != MainTable.data() || !isVisible())
+        return;
+    if (!aindaExiste) {
+        // The record is gone: nothing is left for the form to show.
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+        return;
+    }
+    if (!exclusao)
+        Altera();
 }
 
 void RecordFormBase::Cancela()

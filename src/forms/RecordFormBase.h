@@ -26,7 +26,8 @@ class QMenu;
 
 namespace db {
 class Query;
-}
+class RecordChangedError;
+} // namespace db
 
 namespace ui {
 class BevelLine;
@@ -96,7 +97,10 @@ public:
     void Altera();
     // Saves the row all or nothing: in a transaction of its own, or, when the caller (the host)
     // has one open, in a savepoint of it, leaving that transaction open. On failure the row is
-    // back in edit with the user's values and the failure continues.
+    // back in edit with the user's values and the failure continues. When somebody else changed
+    // or deleted the record meanwhile, nothing is written and the clerk chooses between the
+    // record as it is now and what he typed (ui/data/RecordConflict.h); the save then ends
+    // silently.
     virtual void Grava();
     // Discards every cached change of MainTable, leaving insert or edit state first.
     void Cancela();
@@ -163,6 +167,9 @@ private:
     // Runs one change of MainTable (a post or a delete) with its applied updates and OnCommit in
     // one db::Transaction; on failure undoes it, runs `undo` and lets the failure continue.
     void gravaEmTransacao(const std::function<void()> &change, bool exclusao, const std::function<void()> &undo);
+    // After a save or deletion met a record somebody else changed: the clerk's choice; a
+    // reloaded record is edited again, a vanished one closes the form.
+    void resolveConflito(const db::RecordChangedError &conflito, bool exclusao);
     // MainTable, or a clear error when the form was shown without one.
     db::Query &tabela() const;
     void LePermissoes();

@@ -81,8 +81,11 @@ void TF_DetailGrid5::CliqueTitulo(ui::DBGrid &grid, const ui::GridColumn &column
     auto *query = qobject_cast<db::Query *>(grid.dataSet());
     if (!query)
         throw db::DatabaseError(QStringLiteral("A grade '%1' não está ligada a uma consulta.").arg(grid.objectName()));
+    const int indice = grid.indexOf(column);
     query->setSql(ui::orderedBy(query->sql().lines(), column.fieldName));
     query->open();
+    // The title shows the order the list now has.
+    grid.setColumnSort(indice, ui::ColumnSort::Ascending);
 }
 
 void TF_DetailGrid5::ligaCliqueTitulo(ui::DBGrid *grid)

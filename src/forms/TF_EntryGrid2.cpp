@@ -58,8 +58,11 @@ void TF_EntryGrid2::FormShow()
     if (!MainTableFiltro)
         MainTableFiltro = MainTable;
     // Shown again with a filter on, the list keeps the statement the filter started from.
-    if (SQL_INICIAL_Filtro.isEmpty() || MainTableFiltro->sqlText() != m_sqlAplicado)
+    if (SQL_INICIAL_Filtro.isEmpty() || MainTableFiltro->sqlText() != m_sqlAplicado) {
         SQL_INICIAL_Filtro = MainTableFiltro->sqlText();
+        m_filtroAtivo = false;
+    }
+    mostraFiltro();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     LePermissoes();
     B_Novo->setEnabled(!NO_Insert);
@@ -100,12 +103,20 @@ bool TF_EntryGrid2::eventFilter(QObject *watched, QEvent *event)
 
 void TF_EntryGrid2::B_FiltroClick()
 {
+    // The click toggled the button: it shows the filter as it is afterwards, whatever happened.
+    const auto mostra = qScopeGuard([this] { mostraFiltro(); });
     filtra(false, ULTIMA_CONDICAO_EXTRA);
 }
 
 void TF_EntryGrid2::AplicaFiltro(const QString &Condicao)
 {
+    const auto mostra = qScopeGuard([this] { mostraFiltro(); });
     filtra(true, Condicao);
+}
+
+void TF_EntryGrid2::mostraFiltro()
+{
+    mostraFiltroAtivo(m_filtroAtivo, m_filtroAtivo ? ULTIMO_CRITERIO_Filtro.simplified() : QString());
 }
 
 void TF_EntryGrid2::filtra(bool oculto, const QString &condicao)
@@ -139,11 +150,18 @@ void TF_EntryGrid2::filtra(bool oculto, const QString &condicao)
     if (oculto)
         ULTIMA_CONDICAO_EXTRA = condicaoExtra;
     ui::WaitCursor wait;
-    filtrada.setSql(QStringList{comando});
-    filtro::aplicaPorNome(filtrada, parametros);
-    parametros.clear();
+    // A statement that does not open leaves the list as it was (the criterion is kept, to be
+    // corrected in the next filter).
+    filtro::trocaComando(filtrada, QStringList{comando},
+                         [&parametros](db::Query &query) { filtro::aplicaPorNome(query, parametros); });
     m_sqlAplicado = filtrada.sqlText();
-    filtrada.open();
+    // The list is narrowed when there is a criterion or an extra condition.
+    m_filtroAtivo = !criterio.trimmed().isEmpty() || !(oculto ? condicaoExtra : ULTIMA_CONDICAO_EXTRA).trimmed().isEmpty();
+    // Ordered as the dialog said: no title shows its own order any more.
+    for (ui::DBGrid *grade : findChildren<ui::DBGrid *>()) {
+        if (grade->dataSet() == &filtrada)
+            grade->setColumnSort(-1, ui::ColumnSort::None);
+    }
 }
 
 // Listing -----------------------------------------------------------------------------
@@ -170,10 +188,12 @@ QString ordenaAlternando(const QString &statement, const QString &fieldName)
     const QString marcador = QString::fromLatin1(ui::OrderByMarker);
     const QString campo = ui::quotedIdentifier(fieldName);
     const QString ascendente = QStringLiteral(" ASC /* ORDER ASC */");
-    const QString direcao = statement.contains(QStringLiteral("ORDER BY ") + campo + ascendente)
+    // The ordering is what follows the last marker: markers before it belong to subqueries.
+    const qsizetype a = statement.lastIndexOf(marcador);
+    const QString ordenacaoAtual = a >= 0 ? statement.mid(a) : QString();
+    const QString direcao = ordenacaoAtual.contains(QStringLiteral("ORDER BY ") + campo + ascendente)
         ? QStringLiteral(" DESC /* ORDER DESC */")
         : ascendente;
-    const qsizetype a = statement.indexOf(marcador);
     // The closing parenthesis on a line of its own, whatever the statement's last line holds.
     const QString fim = statement.endsWith(QLatin1Char('\n')) ? QString() : QStringLiteral("\n");
     QString texto = a >= 0 ? statement.left(a) : QStringLiteral("SELECT * FROM (") + statement + fim + QStringLiteral(") X");
@@ -188,8 +208,13 @@ void TF_EntryGrid2::OnCliqueTitulo(ui::DBGrid &grid, const ui::GridColumn &colum
     auto *query = qobject_cast<db::Query *>(grid.dataSet());
     if (!query)
         throw db::DatabaseError(QStringLiteral("A grade '%1' não está ligada a uma consulta.").arg(grid.objectName()));
-    query->setSql(ordenaAlternando(query->sqlText(), column.fieldName));
-    query->open();
+    const int indice = grid.indexOf(column);
+    const QString ordenado = ordenaAlternando(query->sqlText(), column.fieldName);
+    // A statement that does not open leaves the list as it was.
+    filtro::trocaComando(*query, ordenado.split(QLatin1Char('\n')), {});
+    // The title shows the order the list now has.
+    grid.setColumnSort(indice, ordenado.endsWith(QLatin1String(" DESC /* ORDER DESC */")) ? ui::ColumnSort::Descending
+                                                                                         : ui::ColumnSort::Ascending);
     // The list form the query belongs to remembers the column for its next filter.
     for (QObject *dono = query->parent(); dono; dono = dono->parent()) {
         if (auto *lista = qobject_cast<TF_EntryGrid2 *>(dono)) {
@@ -212,6 +237,11 @@ void TF_EntryGrid2::ligaCliqueTitulo(ui::DBGrid *grid)
 
 void TF_EntryGrid2::AtualizaValueFields(const QString &pChaveUnica)
 {
+    // The row's values come in through the cached updates, which would take every other
+    // pending change of the list with them as if it were saved.
+    if (MainTable->isEditing() || MainTable->updatesPending())
+        throw db::DatabaseError(QStringLiteral("Há alterações pendentes na lista; grave-as ou cancele-as antes de "
+                                               "atualizar o registro."));
     db::UpdateSql *atualizacao = MainTable->updateObject();
     const QStringList modificacao = atualizacao ? atualizacao->modifySql().lines() : QStringList();
     db::Query consulta(this);
@@ -220,9 +250,11 @@ void TF_EntryGrid2::AtualizaValueFields(const QString &pChaveUnica)
             atualizacao->modifySql() = modificacao;
     });
     consulta.setDatabaseName(QStringLiteral("Data_Base"));
-    consulta.sql() << QStringLiteral("SELECT * FROM ( ") + SQL_INICIAL_Filtro + QStringLiteral(" ) X")
-                   << QStringLiteral(" WHERE ") + pChaveUnica + QStringLiteral(" = :pChaveUnica");
     const db::Field *chave = MainTable->fieldByName(pChaveUnica);
+    // The key named as the list's column is named, quoted: "CEP" is not cep.
+    consulta.sql() << QStringLiteral("SELECT * FROM ( ") + SQL_INICIAL_Filtro + QStringLiteral(" ) X")
+                   << QStringLiteral(" WHERE ") + ui::quotedIdentifier(chave->fieldName())
+            + QStringLiteral(" = :pChaveUnica");
     for (int i = 0; i < consulta.paramCount(); ++i) {
         db::Param &param = consulta.params()[i];
         if (param.name().compare(QStringLiteral("pChaveUnica"), Qt::CaseInsensitive) == 0) {

@@ -6,7 +6,9 @@
 //  - it filters with the free-text filter dialog TF_FiltroGlobal and remembers the last
 //    criterion, ordering and extra condition as text (ULTIMO_*), always starting from the
 //    statement the filtered query had when the form was shown (SQL_INICIAL_Filtro);
-//    AplicaFiltro re-applies them with another extra condition, without the dialog;
+//    AplicaFiltro re-applies them with another extra condition, without the dialog; while a
+//    filter narrows the list, "&Filtro" is shown pressed and the status line under the list
+//    says "Filtro ativo: " and the criterion;
 //  - a title click re-orders by that column, ascending then descending on the next click of
 //    the same title (OnCliqueTitulo, bound by ligaCliqueTitulo);
 //  - AtualizaValueFields reloads the current row from the database without writing it;
@@ -69,18 +71,20 @@ public:
     void AplicaFiltro(const QString &Condicao);
     // Reloads the current row of MainTable from the database (found by the unique key field
     // `pChaveUnica` among the rows of SQL_INICIAL_Filtro with MainTable's parameters), without
-    // writing anything; a key no longer in the database leaves the row as it was.
+    // writing anything; a key no longer in the database leaves the row as it was. Refused
+    // (DatabaseError) while the list is being edited or has changes not yet saved.
     void AtualizaValueFields(const QString &pChaveUnica);
     // Re-orders the column's query by it: ascending, or descending when it is ordered
-    // ascending by that column now. The query's statement keeps what comes before its first
+    // ascending by that column now. The query's statement keeps what comes before its last
     // ORDER BY marker (or is wrapped in an outer select when it has none). When the query is
     // the filtered one of its list form, the column becomes the ordering the next filter
-    // starts with.
+    // starts with. A statement that does not open leaves the list as it was.
     void OnCliqueTitulo(ui::DBGrid &grid, const ui::GridColumn &column);
     // Binds a grid's title clicks to OnCliqueTitulo.
     void ligaCliqueTitulo(ui::DBGrid *grid);
 
-    // The filter dialog, over MainTableFiltro.
+    // The filter dialog, over MainTableFiltro. A statement that does not open leaves the list
+    // as it was.
     void B_FiltroClick() override;
     // The printable listing of the register's grid: the older listing for a plain grid, the
     // listing of the views otherwise; titled "Listagem " + the caption.
@@ -101,10 +105,14 @@ private:
     // The filter dialog's exchange, shown or hidden (then with `condicao` as the extra
     // condition).
     void filtra(bool oculto, const QString &condicao);
+    // B_Filtro pressed and the status line with the criterion while a filter narrows the list.
+    void mostraFiltro();
 
     // The statement the last filter or title click gave the filtered query: a showing that
     // finds it there keeps SQL_INICIAL_Filtro, so that a filter can still be taken off.
     QString m_sqlAplicado;
+    // The list is narrowed by the last filter (a criterion or an extra condition).
+    bool m_filtroAtivo = false;
 };
 
 // The older list's re-ordering of a statement's text by a field: see OnCliqueTitulo.

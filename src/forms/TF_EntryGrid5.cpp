@@ -22,7 +22,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QScopeGuard>
-#include <QStatusBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -45,7 +44,6 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget *parent)
     , B_Pesquisa_Principal(ToolBar1->insertButton(B_Filtro, QStringLiteral("B_Pesquisa_Principal"),
                                                   QStringLiteral("&Pesquisa"), QStringLiteral("Localiza um registro"),
                                                   ui::Glyph::Search))
-    , StatusBar1(new QStatusBar(this))
     , Q_Criterio_Filtro2(new db::MemTable(this))
     , Upd_Criterio(new db::UpdateSql(this))
 {
@@ -53,18 +51,6 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget *parent)
     setWindowTitle(QStringLiteral("EntryGrid5"));
     B_Sair->setToolTip(QStringLiteral("Fechar a janela"));
     B_Pesquisa_Principal->setVisible(false);
-
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
-    // On the pressed filter button's ground.
-    QPalette status = StatusBar1->palette();
-    status.setColor(QPalette::Window, ui::toolbar::checkedColor());
-    StatusBar1->setPalette(status);
-    StatusBar1->setAutoFillBackground(true);
-    StatusBar1->hide();
-    layout()->addWidget(StatusBar1);
-    // Pressed while a filter is on.
-    B_Filtro->setCheckable(true);
 
     MainTable->afterOpen = [this](db::DataSet &d) { MainTableAfterOpen(d); };
     MainTable->afterPost = [this](db::DataSet &d) { MainTableAfterPost(d); };
@@ -270,15 +256,7 @@ QString descreveCriterios(db::DataSet &criterios)
 void TF_EntryGrid5::mostraFiltro()
 {
     const bool ativo = FiltroAtivo();
-    B_Filtro->setChecked(ativo);
-    if (!ativo) {
-        StatusBar1->clearMessage();
-        StatusBar1->hide();
-        return;
-    }
-    const QString criterios = descreveCriterios(*Q_Criterio_Filtro2);
-    StatusBar1->showMessage(criterios.isEmpty() ? tr("Filtro ativo") : tr("Filtro ativo: %1").arg(criterios));
-    StatusBar1->show();
+    mostraFiltroAtivo(ativo, ativo ? descreveCriterios(*Q_Criterio_Filtro2) : QString());
 }
 
 // Listing -----------------------------------------------------------------------------
@@ -322,9 +300,12 @@ QStringList ordenaListaPor(QStringList statement, const QString &fieldName, cons
 void TF_EntryGrid5::CliqueTitulo(ui::DBGrid &grid, const ui::GridColumn &column)
 {
     ui::WaitCursor wait;
+    const int indice = grid.indexOf(column);
     db::Query &query = queryOf(grid);
     query.setSql(ordenaListaPor(query.sql().lines(), column.fieldName));
     query.open();
+    // The title shows the order the list now has.
+    grid.setColumnSort(indice, ui::ColumnSort::Ascending);
 }
 
 void TF_EntryGrid5::CliqueTituloCxGrid(ui::DBGrid &view, const ui::GridColumn &column)

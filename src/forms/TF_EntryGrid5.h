@@ -34,7 +34,6 @@
 #include <QString>
 #include <QStringList>
 
-class QStatusBar;
 class TF_FiltroGlobal2;
 
 namespace db {
@@ -58,10 +57,6 @@ public:
     // "&Filtro":
     ui::ToolBarButton *B_Localiza;
     ui::ToolBarButton *B_Pesquisa_Principal;  // hidden
-
-    // The status of the list under the client area: shown while a filter narrows the list,
-    // saying so (and by which criteria, when the list remembers them).
-    QStatusBar *StatusBar1;
 
     // The criteria of the last accepted filter, for the next one; empty at every showing.
     // In memory only: conector (2), campo (30), operador (15), valor1 (40), valor2 (40).

@@ -107,6 +107,7 @@ TDataModule_Library::TDataModule_Library(QObject *parent)
     }
     m_previousWaitObserver = db::setWaitObserver(&waitDialog);
     Database1->afterConnect = [this](db::Database &sender) { Database1AfterConnect(sender); };
+    Database1->afterReconnect = [this](db::Database &sender) { Database1AfterReconnect(sender); };
     DataModuleCreate();
 }
 
@@ -115,6 +116,7 @@ TDataModule_Library::~TDataModule_Library()
     if (ui::ControlsLocalizer::installed() == &cxLocalizer)
         ui::ControlsLocalizer::install(nullptr);
     Database1->afterConnect = nullptr;
+    Database1->afterReconnect = nullptr;
     Database1->close();
     if (db::waitObserver() == &waitDialog)
         db::setWaitObserver(m_previousWaitObserver);
@@ -164,6 +166,38 @@ void TDataModule_Library::Database1AfterConnect(db::Database &sender)
 void TDataModule_Library::SetEmpresa(double empresa)
 {
     db::Query query;
+    query.setSql(QStringLiteral("BEGIN VORNA.PKG_VORNA.SET_EMPRESA(:empresa); END;"));
+    query.paramByName(QStringLiteral("empresa")).setAsFloat(empresa);
+    query.execSql();
+    m_empresaDaSessao = empresa;
+}
+
+void TDataModule_Library::LembraSessao()
+{
+    db::Query query;
+    query.setDatabase(Database1);
+    query.setSql(QStringLiteral("SELECT current_setting('vorna.programa', true) programa, "
+                                "VORNA.PKG_VORNA.GET_EMPRESA empresa FROM DUAL"));
+    query.open();
+    m_programaDaSessao = query.fieldByName(QStringLiteral("programa"))->asString();
+    m_empresaDaSessao = query.fieldByName(QStringLiteral("empresa"))->asFloat();
+}
+
+void TDataModule_Library::Database1AfterReconnect(db::Database &sender)
+{
+    db::Query query;
+    query.setDatabase(&sender);
+    // Without the host's screen program the permission functions would find no restriction.
+    if (!m_programaDaSessao.isEmpty()) {
+        query.setSql(QStringLiteral("SELECT set_config('vorna.programa', :programa, false) FROM DUAL"));
+        query.paramByName(QStringLiteral("programa")).setAsString(m_programaDaSessao);
+        query.open();
+        query.close();
+    }
+    query.setSql(QStringLiteral("BEGIN VORNA.SET_NLS_PARAMETERS; END;"));
+    query.execSql();
+    const double empresa = m_empresaDaSessao.value_or(
+        db::strToFloat(sender.paramValue(QStringLiteral("DEFAULT COMPANY"))).value_or(1.0));
     query.setSql(QStringLiteral("BEGIN VORNA.PKG_VORNA.SET_EMPRESA(:empresa); END;"));
     query.paramByName(QStringLiteral("empresa")).setAsFloat(empresa);
     query.execSql();

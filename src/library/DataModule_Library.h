@@ -12,6 +12,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <optional>
+
 namespace host {
 
 class ProtectedSettings;
@@ -40,6 +42,12 @@ public:
     // Makes that company the session's company on the server.
     void SetEmpresa(double empresa);
 
+    // Notes what the host set up in the session it hands over (its screen program, which the
+    // permission functions read, and its company), so that a reconnection sets it up again.
+    // DBSync calls it once the host's connection is adopted.
+    void LembraSessao();
+
+
     // The parameter list Database1 starts with. SERVER NAME, USER NAME and PASSWORD come
     // from the protected configuration store (empty without one, or without the setting).
     static QStringList designTimeParams(const ProtectedSettings *store);
@@ -56,6 +64,15 @@ private:
     // the role password of the protected store by challenge and response, the server's language conventions and the
     // company of DEFAULT COMPANY (1 when missing or not a number). Failures propagate.
     void Database1AfterConnect(db::Database &sender);
+    // The set-up of Database1 connected again after it was lost (db::Database::reconnect, from
+    // the error form's "Reconectar"; the role of a connection of the library's own comes from
+    // Database1AfterConnect first): the host's screen program noted by LembraSessao, the
+    // server's language conventions and the company in force before. The statement limits are
+    // set again by the connection itself.
+    void Database1AfterReconnect(db::Database &sender);
+
+    QString m_programaDaSessao;
+    std::optional<double> m_empresaDaSessao;
 
     db::WaitObserver *m_previousWaitObserver = nullptr;
 };

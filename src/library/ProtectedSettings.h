@@ -24,9 +24,10 @@
 //   VORNA_CEP_HASH_PREFIX [cep]      hash_prefix the three parts of the postal-code service's
 //   VORNA_CEP_HASH_CODE   [cep]      hash_code   authentication digest agreed with its
 //   VORNA_CEP_HASH_SUFFIX [cep]      hash_suffix operator
-//   VORNA_CEP_TIMEOUT     [cep]      timeout     seconds a postal-code call may take
-//   VORNA_MONITORING_TIMEOUT [monitoring] timeout seconds a call to the monitoring service
-//                                                 may take (default 30)
+//   VORNA_CEP_TIMEOUT     [cep]      timeout     seconds a postal-code lookup may take
+//   VORNA_MONITORING_TIMEOUT [monitoring] timeout seconds an operation with the monitoring
+//                                                 service may take, all its calls together
+//                                                 (default 30)
 #include <QString>
 #include <optional>
 #include <stdexcept>

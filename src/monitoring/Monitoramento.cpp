@@ -4,11 +4,12 @@
 
 #include "monitoring/JsonTexto.h"
 #include "monitoring/NicePlanetAPI.h"
+#include "net/CallRunner.h"
 #include "ui/Dialogs.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QUrl>
-
 
 #include <cmath>
 
@@ -168,6 +169,45 @@ json listaDaResposta(const QString &retorno)
     return resposta;
 }
 
+// Whether a request situation is one the service is still working on: "0" Em Aberto, "1" Em
+// Análise, or none given.
+bool solicitacaoAberta(const QString &codigo)
+{
+    return codigo.isEmpty() || codigo == QLatin1String("0") || codigo == QLatin1String("1");
+}
+
+// The monitoring (the first element of the reply to "monitoramento") into the result.
+void lerMonitoramento(const json &m, TMonitoramento &resultado)
+{
+    if (!m.is_object())
+        falha(QStringLiteral("A resposta do serviço de monitoramento não é uma lista de objetos JSON."));
+    // Each member on its own: one missing or unreadable leaves only its own field empty.
+    if (!codigoSituacao(m, "situacao", resultado.status_monitoramento))
+        resultado.status_monitoramento.clear();
+    resultado.monitoramento = membro(m, "id");
+    resultado.bioma = membro(m, "biomas");
+    resultado.latitude = membro(m, "latitude");
+    resultado.longitude = membro(m, "longitude");
+    resultado.coordenadas_alteradas = membro(m, "coordenadas_alteradas");
+    resultado.tipo_monitoramento = membro(m, "tipo_monitoramento");
+    resultado.data_monitoramento = lerDataLivre(m, "data_monitoramento");
+    resultado.analista = membro(m, "analista");
+    resultado.anotacoes = membro(m, "anotacoes");
+    resultado.status = membro(m, "status");
+    resultado.latitudeDecimal = membro(m, "latitudeDecimal");
+    resultado.longitudeDecimal = membro(m, "longitudeDecimal");
+    resultado.id_smba = membro(m, "id_smba");
+    resultado.nao_teve_comercializacao = membro(m, "nao_teve_comercializacao");
+    resultado.data_cadastro_partida = lerDataLivre(m, "data_cadastro_partida");
+    resultado.user_alteracao_partida = membro(m, "user_alteracao_partida");
+    resultado.blockChainHash = membro(m, "blockChainHash");
+    resultado.analise_cartografica_complemento = membro(m, "analise_cartografica_complemento");
+    resultado.analise_cartografica_parecer = membro(m, "analise_cartografica_parecer");
+    resultado.pdf = membro(m, "PDF").remove(QLatin1Char('\\'));
+    resultado.parecer = membro(m, "parecer");
+    resultado.status_monitoramento_descricao = descricaoSituacaoMonitoramento(resultado.status_monitoramento);
+}
+
 } // namespace
 
 QString descricaoSituacaoSolicitacao(const QString &codigo)
@@ -201,10 +241,19 @@ TMonitoramento tNicePlanetAPI::obterMonitoramento(const QString &car, const QStr
                                                   bool exibirMensagem, const QString &prioridade,
                                                   const QString &observacao, const QString &id_propriedade_rural)
 {
+    // Called by the interface, the operation runs on a worker behind the wait dialog.
+    if (net::isInterfaceThread()) {
+        return foraDaInterface([&] {
+            return obterMonitoramento(car, unidade_origem, id_ordem_compra_gado, idSolicitacao, exibirMensagem,
+                                      prioridade, observacao, id_propriedade_rural);
+        });
+    }
     TMonitoramento resultado;
     TResultado log;
     const bool novaSolicitacao = idSolicitacao.isEmpty();
     const QString identificador = QStringLiteral("Ordem Compra Gado - ") + id_ordem_compra_gado;
+    // A refresh of a request the service has not answered yet.
+    bool emAnalise = false;
     try {
         if (car.trimmed().isEmpty()) {
             resultado.status_servico = QStringLiteral("Monitoramento Propriedade Rural - CAR não Informado");
@@ -303,36 +352,13 @@ TMonitoramento tNicePlanetAPI::obterMonitoramento(const QString &car, const QStr
                 resultado.status_monitoramento = QStringLiteral("0");
                 if (resultado.status_solicitacao == QLatin1String("3") && !resultado.parecer.isEmpty())
                     falha(resultado.parecer);
-                falha(QStringLiteral("Monitoramento não localizado!"));
+                // A request still open has no monitoring yet: that is news, not a failure.
+                if (!solicitacaoAberta(resultado.status_solicitacao))
+                    falha(QStringLiteral("Monitoramento não localizado!"));
+                emAnalise = true;
+            } else {
+                lerMonitoramento(monitoramentos.front(), resultado);
             }
-            const json &m = monitoramentos.front();
-            if (!m.is_object())
-                falha(QStringLiteral("A resposta do serviço de monitoramento não é uma lista de objetos JSON."));
-            // Each member on its own: one missing or unreadable leaves only its own field empty.
-            if (!codigoSituacao(m, "situacao", resultado.status_monitoramento))
-                resultado.status_monitoramento.clear();
-            resultado.monitoramento = membro(m, "id");
-            resultado.bioma = membro(m, "biomas");
-            resultado.latitude = membro(m, "latitude");
-            resultado.longitude = membro(m, "longitude");
-            resultado.coordenadas_alteradas = membro(m, "coordenadas_alteradas");
-            resultado.tipo_monitoramento = membro(m, "tipo_monitoramento");
-            resultado.data_monitoramento = lerDataLivre(m, "data_monitoramento");
-            resultado.analista = membro(m, "analista");
-            resultado.anotacoes = membro(m, "anotacoes");
-            resultado.status = membro(m, "status");
-            resultado.latitudeDecimal = membro(m, "latitudeDecimal");
-            resultado.longitudeDecimal = membro(m, "longitudeDecimal");
-            resultado.id_smba = membro(m, "id_smba");
-            resultado.nao_teve_comercializacao = membro(m, "nao_teve_comercializacao");
-            resultado.data_cadastro_partida = lerDataLivre(m, "data_cadastro_partida");
-            resultado.user_alteracao_partida = membro(m, "user_alteracao_partida");
-            resultado.blockChainHash = membro(m, "blockChainHash");
-            resultado.analise_cartografica_complemento = membro(m, "analise_cartografica_complemento");
-            resultado.analise_cartografica_parecer = membro(m, "analise_cartografica_parecer");
-            resultado.pdf = membro(m, "PDF").remove(QLatin1Char('\\'));
-            resultado.parecer = membro(m, "parecer");
-            resultado.status_monitoramento_descricao = descricaoSituacaoMonitoramento(resultado.status_monitoramento);
         }
 
         if (resultado.status_solicitacao.isEmpty())
@@ -341,10 +367,16 @@ TMonitoramento tNicePlanetAPI::obterMonitoramento(const QString &car, const QStr
 
         // The entry already holds what was sent: the body, or the number refreshed.
         log.jsonRetorno = retorno;
-        log.mensagemRetorno = kSucesso;
+        // The log in Portuguese, the clerk in the session's language.
+        const char *const emAnaliseTexto = QT_TRANSLATE_NOOP("tNicePlanetAPI",
+                                                             "Solicitação %1 ainda em análise pelo serviço.");
+        log.mensagemRetorno = emAnalise ? QString::fromUtf8(emAnaliseTexto).arg(idSolicitacao) : kSucesso;
         log.situacaoIntegracao = kSituacaoExecutada;
-        if (exibirMensagem)
-            ui::Dialogs::current().messageDlg(kSucesso, ui::MsgType::Information, ui::MsgButton::OK);
+        if (exibirMensagem) {
+            avisar(emAnalise ? QCoreApplication::translate("tNicePlanetAPI", emAnaliseTexto).arg(idSolicitacao)
+                             : kSucesso,
+                   ui::MsgType::Information);
+        }
     } catch (const std::exception &e) {
         const QString mensagem = mensagemDoErro(e);
         resultado.status_servico = mensagem;
@@ -355,7 +387,7 @@ TMonitoramento tNicePlanetAPI::obterMonitoramento(const QString &car, const QStr
         log.situacaoIntegracao = kSituacaoFalha;
         log.mensagemRetorno = mensagem;
         if (exibirMensagem)
-            ui::Dialogs::current().messageDlg(mensagem, ui::MsgType::Warning, ui::MsgButton::OK);
+            avisar(mensagem, ui::MsgType::Warning);
     }
 
     log.chave = resultado.idSolicitacao.isEmpty() ? QStringLiteral("OC ") + id_ordem_compra_gado

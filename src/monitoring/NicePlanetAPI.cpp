@@ -4,6 +4,10 @@
 #include "library/ProtectedSettings.h"
 #include "monitoring/DMQuorvixAPI.h"
 #include "monitoring/JsonTexto.h"
+#include "net/CallRunner.h"
+#include "net/Transfer.h"
+#include "net/WaitForCall.h"
+#include "ui/Progress.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,8 +16,6 @@
 #include <QRegularExpression>
 
 #include <curl/curl.h>
-
-#include <mutex>
 
 namespace {
 
@@ -39,27 +41,7 @@ QString textoDoMembro(const json &objeto, const char *nome)
     return it->is_string() ? deUtf8(it->get<std::string>()) : deUtf8(it->dump());
 }
 
-void iniciaCurl()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-struct Resposta {
-    QByteArray corpo;
-    bool excedeu = false;
-};
-
-size_t recebe(char *dados, size_t, size_t tamanho, void *usuario)
-{
-    auto *resposta = static_cast<Resposta *>(usuario);
-    if (resposta->corpo.size() + qint64(tamanho) > tNicePlanetAPI::kTamanhoMaximoResposta) {
-        resposta->excedeu = true;
-        return 0;
-    }
-    resposta->corpo.append(dados, qsizetype(tamanho));
-    return tamanho;
-}
+const QString kAguardando = QStringLiteral("Aguardando o serviço de monitoramento...");
 
 // A number written in the current decimal format (or in the C one).
 double numero(const QString &texto)
@@ -114,26 +96,35 @@ tNicePlanetAPI::~tNicePlanetAPI()
 
 void tNicePlanetAPI::carregarApi(qint64 idApi)
 {
-    db::Query api;
-    api.setDatabase(&FDataBase);
-    if (idApi != 0) {
-        api.setSql(QStringLiteral("SELECT URL, USUARIO, SENHA, DOMINIO FROM VORNA_MAT.INTEGRACAO_API"
-                                  " WHERE ID_INTEGRACAO_API = :ID_INTEGRACAO_API"));
-        api.paramByName(QStringLiteral("ID_INTEGRACAO_API")).setAsInteger(idApi);
-    } else {
-        api.setSql(QStringLiteral("SELECT URL, USUARIO, SENHA, DOMINIO FROM VORNA_MAT.INTEGRACAO_API"
-                                  " WHERE NOME = 'SMGEO'"));
-    }
-    api.open();
-    if (!api.isEmpty()) {
-        FHost = api.fieldByName(QStringLiteral("URL"))->asString();
-        FUsuario = api.fieldByName(QStringLiteral("USUARIO"))->asString();
-        FSenha = api.fieldByName(QStringLiteral("SENHA"))->asString();
-        FDominio = api.fieldByName(QStringLiteral("DOMINIO"))->asString();
-    }
+    net::onInterfaceThread([&] {
+        db::Query api;
+        api.setDatabase(&FDataBase);
+        const QString colunas = QStringLiteral("SELECT ID_INTEGRACAO_API, NOME, URL, USUARIO, SENHA, DOMINIO"
+                                               "  FROM VORNA_MAT.INTEGRACAO_API");
+        if (idApi != 0) {
+            api.setSql(colunas + QStringLiteral(" WHERE ID_INTEGRACAO_API = :ID_INTEGRACAO_API"));
+            api.paramByName(QStringLiteral("ID_INTEGRACAO_API")).setAsInteger(idApi);
+        } else {
+            api.setSql(colunas + QStringLiteral(" WHERE NOME = 'SMGEO'"));
+        }
+        api.open();
+        if (!api.isEmpty()) {
+            m_idApi = api.fieldByName(QStringLiteral("ID_INTEGRACAO_API"))->asInteger();
+            m_nomeApi = api.fieldByName(QStringLiteral("NOME"))->asString();
+            FHost = api.fieldByName(QStringLiteral("URL"))->asString();
+            FUsuario = api.fieldByName(QStringLiteral("USUARIO"))->asString();
+            FSenha = api.fieldByName(QStringLiteral("SENHA"))->asString();
+            FDominio = api.fieldByName(QStringLiteral("DOMINIO"))->asString();
+        }
+    });
 }
 
 bool tNicePlanetAPI::buscarRecurso(const QString &nome)
+{
+    return net::onInterfaceThread([&] { return buscarRecursoNoBanco(nome); });
+}
+
+bool tNicePlanetAPI::buscarRecursoNoBanco(const QString &nome)
 {
     QBuscaRecurso->close();
     QBuscaRecurso->paramByName(QStringLiteral("NOME_RECURSO")).setAsString(nome);
@@ -166,57 +157,70 @@ bool tNicePlanetAPI::buscarRecurso(const QString &nome)
 QString tNicePlanetAPI::trocar(const QString &endereco, const QByteArray &tipoConteudo, const QString &token,
                                const std::function<bool(void *)> &prepara) const
 {
+    const std::chrono::milliseconds limite(m_tempoLimiteMs);
+    // The interface never waits on the network: an exchange asked for there runs on a worker.
+    if (net::isInterfaceThread()) {
+        return net::runWhileWaiting(kAguardando, std::make_shared<net::CallControl>(limite),
+                                    [&] { return trocar(endereco, tipoConteudo, token, prepara); });
+    }
     auto falha = [](const QString &motivo) {
         return deUtf8(json{{"status", "error"}, {"message", utf8(motivo)}}.dump());
     };
 
-    iniciaCurl();
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
-    if (!curl)
-        return falha(QStringLiteral("Não foi possível preparar a conexão com o serviço de monitoramento."));
-    curl_slist *cabecalhos = nullptr;
-    if (!tipoConteudo.isEmpty())
-        cabecalhos = curl_slist_append(cabecalhos, QByteArray("Content-Type: " + tipoConteudo).constData());
-    cabecalhos = curl_slist_append(cabecalhos, "Accept: application/json");
-    cabecalhos = curl_slist_append(cabecalhos, "Expect:");
-    const QByteArray linhaToken = QByteArray("X-Token: ") + token.toUtf8();
-    if (!token.isEmpty())
-        cabecalhos = curl_slist_append(cabecalhos, linhaToken.constData());
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> guardaCabecalhos(cabecalhos, &curl_slist_free_all);
-
     const QByteArray url = endereco.toUtf8();
-    Resposta resposta;
-    CURL *c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_PROXY, "");
-    curl_easy_setopt(c, CURLOPT_COOKIEFILE, "");
-    if (!prepara(c))
-        return falha(QStringLiteral("Não foi possível preparar a conexão com o serviço de monitoramento."));
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, cabecalhos);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(m_tempoLimiteMs));
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, long(m_tempoLimiteMs));
-    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(kTamanhoMaximoResposta));
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &recebe);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &resposta);
-    const CURLcode resultado = curl_easy_perform(c);
-    if (resposta.excedeu || resultado == CURLE_FILESIZE_EXCEEDED)
-        return falha(QStringLiteral("A resposta do serviço de monitoramento é grande demais."));
-    if (resultado == CURLE_OPERATION_TIMEDOUT)
+    // The login carries the password: in the clear only to this computer.
+    const net::Address destino = net::addressOf(url);
+    if (destino.scheme == QLatin1String("http") && !net::isLoopback(destino.host)) {
+        return falha(QStringLiteral("Endereço recusado: o serviço de monitoramento em %1 está configurado com "
+                                    "http://, sem criptografia, que só é aceito para este computador. Corrija para "
+                                    "https:// a url da integração \"%2\" (id %3) em VORNA_MAT.INTEGRACAO_API.")
+                         .arg(destino.host, m_nomeApi)
+                         .arg(m_idApi));
+    }
+
+    // The operation's time limit holds for all its exchanges; an exchange on its own has one.
+    std::optional<net::CallControl> propria;
+    net::CallControl *controle = net::currentCall();
+    if (!controle)
+        controle = &propria.emplace(limite);
+
+    const QString semConexao = QStringLiteral("Não foi possível preparar a conexão com o serviço de monitoramento.");
+    net::Transfer troca(url, kTamanhoMaximoResposta);
+    if (!troca.handle())
+        return falha(semConexao);
+    QList<QByteArray> cabecalhos;
+    if (!tipoConteudo.isEmpty())
+        cabecalhos << QByteArray("Content-Type: " + tipoConteudo);
+    cabecalhos << QByteArrayLiteral("Accept: application/json") << QByteArrayLiteral("Expect:");
+    if (!token.isEmpty())
+        cabecalhos << QByteArray("X-Token: " + token.toUtf8());
+    troca.setHeaders(cabecalhos);
+    curl_easy_setopt(troca.handle(), CURLOPT_COOKIEFILE, "");
+    if (!prepara(troca.handle()))
+        return falha(semConexao);
+
+    const net::Transfer::Result resposta = troca.perform(*controle);
+    using Outcome = net::Transfer::Result::Outcome;
+    switch (resposta.outcome) {
+    case Outcome::Answered:
+        break;
+    case Outcome::Cancelled:
+        return falha(QStringLiteral("Operação cancelada."));
+    case Outcome::TimedOut:
         return falha(QStringLiteral("O serviço de monitoramento não respondeu a tempo."));
-    if (resultado != CURLE_OK)
+    case Outcome::TooLarge:
+        return falha(QStringLiteral("A resposta do serviço de monitoramento é grande demais."));
+    case Outcome::Failed:
         return falha(QStringLiteral("Não foi possível comunicar com o serviço de monitoramento (%1).")
-                         .arg(QString::fromUtf8(curl_easy_strerror(resultado))));
-    long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-    const QString texto = QString::fromUtf8(resposta.corpo);
-    if (status >= 400) {
+                         .arg(resposta.error));
+    }
+    const QString texto = QString::fromUtf8(resposta.body);
+    if (resposta.status >= 400) {
         // The service's own message, when its error page is one of its JSON objects; shown as
         // text, never longer than a line.
         const QString mensagem = textoDoMembro(objetoDe(texto), "message").simplified().left(300);
-        const QString motivo = QStringLiteral("O serviço de monitoramento respondeu com o erro HTTP %1").arg(status);
+        const QString motivo =
+            QStringLiteral("O serviço de monitoramento respondeu com o erro HTTP %1").arg(resposta.status);
         return falha(mensagem.isEmpty() ? motivo + QLatin1Char('.') : motivo + QStringLiteral(": ") + mensagem);
     }
     return texto;
@@ -305,6 +309,25 @@ void tNicePlanetAPI::enviarArquivo(const QString &endereco, const QString &corpo
 void tNicePlanetAPI::gravarLog(const QString &chave, const QString &identificador, const TResultado &resultado,
                                qint64 idRecurso)
 {
+    // On a worker the row waits for the operation's end, so that a cancelled one leaves none.
+    if (net::currentCall()) {
+        m_logsPendentes.push_back({chave, identificador, resultado, idRecurso});
+        return;
+    }
+    escreverLog(chave, identificador, resultado, idRecurso);
+}
+
+void tNicePlanetAPI::gravarLogsPendentes()
+{
+    std::vector<LogPendente> pendentes;
+    pendentes.swap(m_logsPendentes);
+    for (const LogPendente &log : pendentes)
+        escreverLog(log.chave, log.identificador, log.resultado, log.idRecurso);
+}
+
+void tNicePlanetAPI::escreverLog(const QString &chave, const QString &identificador, const TResultado &resultado,
+                                 qint64 idRecurso)
+{
     // Whatever the caller gathered, the secrets stay out of the log.
     auto limpo = [this](const QString &texto) {
         QString saida = mascararSegredos(texto);
@@ -327,6 +350,8 @@ void tNicePlanetAPI::gravarLog(const QString &chave, const QString &identificado
 
 TAutenticacao tNicePlanetAPI::autenticacao(const QString &chave, const QString &prefixo)
 {
+    if (net::isInterfaceThread())
+        return foraDaInterface([&] { return autenticacao(chave, prefixo); });
     TAutenticacao resultado;
     try {
         buscarRecurso(QStringLiteral("autenticacao"));
@@ -377,6 +402,8 @@ TAutenticacao tNicePlanetAPI::autenticacao(const QString &chave, const QString &
 TPecuarista tNicePlanetAPI::listarPecuaristaOffline(const QString &id_ordem_compra_gado,
                                                     const QString &id_propriedade_rural)
 {
+    if (net::currentCall())
+        return net::onInterfaceThread([&] { return listarPecuaristaOffline(id_ordem_compra_gado, id_propriedade_rural); });
     const double ordem = numero(id_ordem_compra_gado);
     const double propriedade = numero(id_propriedade_rural);
     db::Query q;
@@ -409,6 +436,8 @@ TPecuarista tNicePlanetAPI::listarPecuaristaOffline(const QString &id_ordem_comp
 TPropriedade tNicePlanetAPI::listarPropriedadeOffline(const QString &id_ordem_compra_gado,
                                                       const QString &id_propriedade_rural)
 {
+    if (net::currentCall())
+        return net::onInterfaceThread([&] { return listarPropriedadeOffline(id_ordem_compra_gado, id_propriedade_rural); });
     const double ordem = numero(id_ordem_compra_gado);
     const double propriedade = numero(id_propriedade_rural);
     db::Query q;
@@ -438,6 +467,44 @@ TPropriedade tNicePlanetAPI::listarPropriedadeOffline(const QString &id_ordem_co
     }
     resultado.pecuarista = listarPecuaristaOffline(id_ordem_compra_gado, id_propriedade_rural);
     return resultado;
+}
+
+void tNicePlanetAPI::executarForaDaInterface(std::function<void()> operacao)
+{
+    m_logsPendentes.clear();
+    m_avisosPendentes.clear();
+    const auto controle = std::make_shared<net::CallControl>(std::chrono::milliseconds(m_tempoLimiteMs));
+    try {
+        net::runWhileWaiting(kAguardando, controle, std::move(operacao));
+    } catch (const ui::Cancelled &) {
+        // A cancelled operation leaves everything as it was.
+        m_logsPendentes.clear();
+        m_avisosPendentes.clear();
+        throw;
+    } catch (...) {
+        gravarLogsPendentes();
+        mostrarAvisosPendentes();
+        throw;
+    }
+    // The log first: a message of success is not shown when its row could not be written.
+    gravarLogsPendentes();
+    mostrarAvisosPendentes();
+}
+
+void tNicePlanetAPI::avisar(const QString &texto, ui::MsgType tipo)
+{
+    if (net::currentCall())
+        m_avisosPendentes.push_back({texto, tipo});
+    else
+        ui::Dialogs::current().messageDlg(texto, tipo, ui::MsgButton::OK);
+}
+
+void tNicePlanetAPI::mostrarAvisosPendentes()
+{
+    std::vector<Aviso> pendentes;
+    pendentes.swap(m_avisosPendentes);
+    for (const Aviso &aviso : pendentes)
+        ui::Dialogs::current().messageDlg(aviso.texto, aviso.tipo, ui::MsgButton::OK);
 }
 
 QString tNicePlanetAPI::cortarRetorno(const QString &texto)

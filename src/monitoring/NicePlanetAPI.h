@@ -7,20 +7,35 @@
 // (the API chosen by VORNA_PEC.PARAMETRO_ORDEM_COMPRA_GADO.NICEPLANET_ID_API), and every exchange
 // is written to the integration log (vorna_mat.pkg_integracao_log.inserir_log).
 //
-// Every call has a time limit, the protected configuration store's MonitoringTimeout in seconds
-// (30 when absent or 0), and a limit on the size of the reply; certificates of https addresses
-// are always verified. The service's password and the token never reach the log or a message:
-// the members "senha" and "X-Token" of what is logged are masked.
+// Every operation (a login, a monitoring request with its login, a refresh with its login and
+// two reads) has one time limit for all its calls, the protected configuration store's
+// MonitoringTimeout in seconds (30 when absent or 0), and each reply a limit on its size;
+// certificates of https addresses are always verified, plain http is refused but to this
+// computer (the password would travel in the clear), and proxies of the environment are not
+// used (net/Transfer.h). The service's password and the token never reach the log or a
+// message: the members "senha" and "X-Token" of what is logged are masked.
+//
+// The interface thread never waits on the network. An operation called there runs on a worker
+// thread behind the wait dialog (net/WaitForCall.h); what it reads from the database on the way
+// is read on the interface thread (net::onInterfaceThread), and its log rows and message boxes
+// wait for its end, when they are written and shown there. When the clerk cancels the wait the
+// operation throws ui::Cancelled and leaves nothing behind: no log row, no message. A batch may
+// run operations of several clients on the workers of one net::CallRunner; each client then
+// keeps its log rows until gravarLogsPendentes() on the interface thread.
 #include "db/Database.h"
 #include "db/Errors.h"
 #include "db/Query.h"
 #include "monitoring/Monitoramento.h"
+#include "ui/Dialogs.h"
 
 #include <QDateTime>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <type_traits>
+#include <vector>
 
 class TDMQuorvixAPI;
 
@@ -122,8 +137,12 @@ public:
     TPecuarista listarPecuaristaOffline(const QString &id_ordem_compra_gado, const QString &id_propriedade_rural);
     TPropriedade listarPropriedadeOffline(const QString &id_ordem_compra_gado, const QString &id_propriedade_rural);
 
-    // The time limit of every call, in milliseconds.
+    // The time limit of every operation, all its calls together, in milliseconds.
     int tempoLimiteMs() const { return m_tempoLimiteMs; }
+
+    // Writes, on the interface thread, the log rows that operations run on a worker of a batch
+    // gathered, in their order. An operation called on the interface thread writes its own.
+    void gravarLogsPendentes();
     // The largest reply read; a larger one is a failure of the exchange.
     static constexpr qint64 kTamanhoMaximoResposta = 4 * 1024 * 1024;
 
@@ -200,6 +219,7 @@ private:
 
 protected:
     // The routines every operation is made of, in the order an operation calls them.
+    // Both read the database on the interface thread, also when called on a worker.
     void carregarApi(qint64 idApi);
     bool buscarRecurso(const QString &nome);
     // Never throws: a failed exchange (connection, time limit, size limit, an HTTP error
@@ -211,6 +231,7 @@ protected:
     // be read). Fails as executarRequisicao does; an empty body is a failure too.
     void enviarArquivo(const QString &endereco, const QString &corpo, QString &retorno, tMetodo metodo,
                        const QString &token);
+    // On a worker the row waits for the end of the operation (see gravarLogsPendentes).
     void gravarLog(const QString &chave, const QString &identificador, const TResultado &resultado,
                    qint64 idRecurso);
 
@@ -226,11 +247,46 @@ protected:
     std::unique_ptr<db::Query> QBuscaRecurso;
 
 private:
+    bool buscarRecursoNoBanco(const QString &nome);
     QString trocar(const QString &endereco, const QByteArray &tipoConteudo, const QString &token,
                    const std::function<bool(void *)> &prepara) const;
+    // Writes one log row (on the interface thread).
+    void escreverLog(const QString &chave, const QString &identificador, const TResultado &resultado,
+                     qint64 idRecurso);
+
+    // An operation called on the interface thread runs on a worker behind the wait dialog,
+    // within one time limit; then its log rows are written and its messages shown.
+    template <class F>
+    auto foraDaInterface(F &&operacao) -> std::invoke_result_t<F &>
+    {
+        std::optional<std::invoke_result_t<F &>> resultado;
+        executarForaDaInterface([&] { resultado.emplace(operacao()); });
+        return std::move(*resultado);
+    }
+    void executarForaDaInterface(std::function<void()> operacao);
+    // A message box of an operation's outcome: shown at once, or at the operation's end when it
+    // runs on a worker.
+    void avisar(const QString &texto, ui::MsgType tipo);
+    void mostrarAvisosPendentes();
+
+    struct LogPendente {
+        QString chave;
+        QString identificador;
+        TResultado resultado;
+        qint64 idRecurso;
+    };
+    struct Aviso {
+        QString texto;
+        ui::MsgType tipo;
+    };
+    std::vector<LogPendente> m_logsPendentes;
+    std::vector<Aviso> m_avisosPendentes;
 
     std::unique_ptr<TDMQuorvixAPI> m_dataModule;
     int m_tempoLimiteMs = 30000;
+    // The API row of the current address, named when its address is refused.
+    qint64 m_idApi = 0;
+    QString m_nomeApi;
     // The last token handed out, kept only to mask it wherever it might be repeated.
     QString m_token;
 };

@@ -6,6 +6,7 @@
 
 #include "db/Field.h"
 #include "monitoring/JsonTexto.h"
+#include "net/CallRunner.h"
 
 #include <QLocale>
 #include <QUrl>
@@ -105,6 +106,8 @@ const QString kNaoEhLista = QStringLiteral("A resposta do serviço de monitorame
 tNicePlanetAPI::ResultadoCadastro tNicePlanetAPI::cadastrar(const OperacaoCadastro &operacao, const QString &chave,
                                                             const QString &jsonEnvio, QString &jsonRetorno)
 {
+    if (net::isInterfaceThread())
+        return foraDaInterface([&] { return cadastrar(operacao, chave, jsonEnvio, jsonRetorno); });
     const QString prefixo = QLatin1String(operacao.prefixo);
     ResultadoCadastro resultado;
     TResultado log;
@@ -200,6 +203,8 @@ void tNicePlanetAPI::lerCadastro(const OperacaoCadastro &operacao, const QString
 
 TPecuarista tNicePlanetAPI::listarPecuarista(const QString &cpf, const QString &id_ordem_compra_gado)
 {
+    if (net::isInterfaceThread())
+        return foraDaInterface([&] { return listarPecuarista(cpf, id_ordem_compra_gado); });
     TPecuarista resultado;
     if (cpf.isEmpty()) {
         resultado.status = QStringLiteral("CPF não Informado");
@@ -249,6 +254,8 @@ TPecuarista tNicePlanetAPI::listarPecuarista(const QString &cpf, const QString &
 TPropriedade tNicePlanetAPI::listarPropriedade(const QString &car, const QString &id_ordem_compra_gado,
                                                const QString &tokenMonitoramento)
 {
+    if (net::isInterfaceThread())
+        return foraDaInterface([&] { return listarPropriedade(car, id_ordem_compra_gado, tokenMonitoramento); });
     TPropriedade resultado;
     QString token = tokenMonitoramento;
     if (token.isEmpty()) {
@@ -340,6 +347,8 @@ TPropriedade tNicePlanetAPI::listarPropriedade(const QString &car, const QString
 // order, written with its punctuation; empty when there is none.
 QString tNicePlanetAPI::documentoDoProprietario(const QString &car, const QString &id_ordem_compra_gado)
 {
+    if (net::currentCall())
+        return net::onInterfaceThread([&] { return documentoDoProprietario(car, id_ordem_compra_gado); });
     bool ok = false;
     double ordem = QLocale().toDouble(id_ordem_compra_gado.trimmed(), &ok);
     if (!ok)

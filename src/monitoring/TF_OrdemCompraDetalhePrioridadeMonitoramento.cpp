@@ -9,7 +9,10 @@
 #include "ui/data/DBRadioGroup.h"
 
 #include <QGroupBox>
+#include <QColor>
+#include <QFont>
 #include <QLabel>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -58,11 +61,24 @@ TF_OrdemCompraDetalhePrioridadeMonitoramento::TF_OrdemCompraDetalhePrioridadeMon
     cmbPropriedade->setKeyField(QStringLiteral("ID_PROPRIEDADE_RURAL"));
     cmbPropriedade->setListField(QStringLiteral("Descrição"));
     lblPropriedade->setBuddy(cmbPropriedade);
+    // The one property being requested, shown as data the clerk reads, in bold navy.
+    txtPropriedade = new QLabel(pnlPropriedade);
+    txtPropriedade->setObjectName(QStringLiteral("txtPropriedade"));
+    txtPropriedade->setWordWrap(true);
+    txtPropriedade->setTextFormat(Qt::PlainText);
+    QFont negrito = txtPropriedade->font();
+    negrito.setBold(true);
+    txtPropriedade->setFont(negrito);
+    QPalette azul = txtPropriedade->palette();
+    azul.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    txtPropriedade->setPalette(azul);
+    txtPropriedade->setVisible(false);
     auto *linhaPropriedade = new QVBoxLayout(pnlPropriedade);
     linhaPropriedade->setContentsMargins(0, 0, 0, 0);
     linhaPropriedade->setSpacing(2);
     linhaPropriedade->addWidget(lblPropriedade);
     linhaPropriedade->addWidget(cmbPropriedade);
+    linhaPropriedade->addWidget(txtPropriedade);
 
     rdgPrioridade = new ui::DBRadioGroup(QStringLiteral("Prioridade da Consulta"), clientArea());
     rdgPrioridade->setObjectName(QStringLiteral("rdgPrioridade"));
@@ -95,12 +111,28 @@ TF_OrdemCompraDetalhePrioridadeMonitoramento::TF_OrdemCompraDetalhePrioridadeMon
 
 TF_OrdemCompraDetalhePrioridadeMonitoramento::~TF_OrdemCompraDetalhePrioridadeMonitoramento() = default;
 
+void TF_OrdemCompraDetalhePrioridadeMonitoramento::mostraPropriedade(const QVariant &id, const QString &descricao)
+{
+    m_idPropriedade = id.isValid() && !id.isNull() ? id : QVariant();
+    txtPropriedade->setText(descricao);
+}
+
 void TF_OrdemCompraDetalhePrioridadeMonitoramento::FormShow()
 {
     TF_Single_Form5::FormShow();
     vConfirmaSolicitacao = false;
     host::AlinhaBotoes(ToolBar1);
     edtObservacao->clear();
+    const bool umaPropriedade = m_idPropriedade.isValid();
+    cmbPropriedade->setVisible(!umaPropriedade);
+    txtPropriedade->setVisible(umaPropriedade);
+    lblPropriedade->setBuddy(umaPropriedade ? nullptr : cmbPropriedade);
+    if (umaPropriedade) {
+        // The property the request is for, not the host's list of another purchase.
+        pnlPropriedade->setVisible(true);
+        rdgPrioridade->button(std::max(0, rdgPrioridade->itemIndex()))->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     // Hidden until the list is known to offer a choice, also when it cannot be read.
     pnlPropriedade->setVisible(false);
     Q_Propriedade->close();

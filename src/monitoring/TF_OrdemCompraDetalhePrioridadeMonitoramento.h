@@ -8,9 +8,15 @@
 // edtObservacao. Every showing starts unconfirmed with an empty observation.
 //
 // The properties offered in cmbPropriedade are those the host listed under key 26 of
-// vorna.clausula_in; the line shows only when there is more than one. The choice there is
-// not read by the register.
+// vorna.clausula_in (a purchase order's properties); the line shows only when there is more
+// than one. The choice there is not read by the register.
+//
+// The property record asks for one property: it names it with mostraPropriedade() before
+// every showing, and the dialog then shows that property's name on the property line, in
+// place of the host's list (which would name other farms).
 #include "forms/TF_Single_Form5.h"
+
+#include <QVariant>
 
 class QGroupBox;
 class QLabel;
@@ -53,8 +59,20 @@ public:
     db::Query *Q_Propriedade = nullptr;
     db::DataSource *dsPropriedade = nullptr;
 
+    // Shows the property `descricao` (key `id`) as the one being requested, in place of the
+    // key-26 list, from the next showing on; an invalid `id` goes back to the list.
+    void mostraPropriedade(const QVariant &id, const QString &descricao);
+    // The property being requested, as shown; invalid while the key-26 list is shown.
+    QVariant propriedadeMostrada() const { return m_idPropriedade; }
+
+    // The property's name on the property line, when one property is being requested.
+    QLabel *txtPropriedade = nullptr;
+
     void btnSolicitarClick();
 
 protected:
     void FormShow() override;
+
+private:
+    QVariant m_idPropriedade;
 };

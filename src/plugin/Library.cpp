@@ -177,6 +177,7 @@ void dbSync(PGconn *handle)
     database.detach();
     database.setParams(parametros);
     database.adoptHandle(handle);
+    module.LembraSessao();
 
     const int idioma = static_cast<int>(db::strToInt(database.paramValue(QStringLiteral("LANGUAGE"))).value_or(1));
     module.siLangDispatcher_Main->setActiveLanguage(idioma);

@@ -31,8 +31,9 @@ bool loaded();
 
 // DBSync: installs the session's exception handler, closes Database1 and its datasets,
 // adopts handle, replaces the whole parameter list of Database1 by the host's session rows
-// (deleting them, without a commit) and makes "LANGUAGE" (1 when missing or not a number) the
-// active language. Failures propagate.
+// (deleting them, without a commit), notes the host's set-up of the session for a later
+// reconnection (TDataModule_Library::LembraSessao) and makes "LANGUAGE" (1 when missing or not
+// a number) the active language. Failures propagate.
 void dbSync(PGconn *handle);
 
 // Ex_F_PropriedadeRural: creates the register form (F_PropriedadeRural). Not modal: shows it

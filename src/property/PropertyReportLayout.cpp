@@ -48,20 +48,22 @@ Label *rotulo(const Report &relatorio, Band *banda, double x, double y, double l
     return l;
 }
 
+// Every value wraps at its width and grows downward, pushing the rows below it: no value of
+// the report is ever cut, however long (a CAR number, an address at its column's length).
 DataText *valor(const Report &relatorio, Band *banda, double x, double y, double largura, const QString &campo,
                 const QString &formato = QString())
 {
-    DataText *v = banda->addField({x, y + 0.35, largura, kLinha - 0.35}, campo);
+    DataText *v = banda->addMemo({x, y + 0.35, largura, kLinha - 0.35}, campo);
     v->font = fonte(relatorio, 8);
     v->displayFormat = formato;
     return v;
 }
 
+// A value with a name of its own, for the form and for tests.
 DataText *memo(const Report &relatorio, Band *banda, double x, double y, double largura, const QString &campo,
                const QString &nome)
 {
-    DataText *m = banda->addMemo({x, y + 0.35, largura, kLinha - 0.35}, campo);
-    m->font = fonte(relatorio, 8);
+    DataText *m = valor(relatorio, banda, x, y, largura, campo);
     m->name = nome;
     return m;
 }
@@ -111,7 +113,7 @@ void cabecalho(Report &r, NivelRelatorio nivel)
     t->name = QStringLiteral("ppTitulo");
 
     ph->addLine({0, 15, kLargura, 0});
-    DataText *intervalo = ph->addField({0, 15.8, kLargura, 5}, QStringLiteral("INTERVALO_PECUARISTA"));
+    DataText *intervalo = ph->addMemo({0, 15.8, kLargura, 5}, QStringLiteral("INTERVALO_PECUARISTA"));
     intervalo->font = fonte(r, 9, true, true);
     intervalo->name = QStringLiteral("ppIntervalo");
     ph->addLine({0, 21.5, kLargura, 0});
@@ -136,10 +138,11 @@ void grupo(Report &r, NivelRelatorio nivel)
     report::Group *g = r.addGroup(QStringLiteral("PECUARISTA"));
     g->reprintHeaderOnNewPage = true;
     Band *gh = g->header();
-    gh->addShape({0, 1, kLargura, 6.5});
+    // The frame grows with a rancher's name that takes two lines.
+    gh->addShape({0, 1, kLargura, 6.5})->stretchWithBand = true;
     Label *l = gh->addLabel({2, 1.8, 25, 5}, QStringLiteral("Pecuarista"));
     l->font = fonte(r, 10, true);
-    DataText *p = gh->addField({28, 1.8, kLargura - 30, 5}, QStringLiteral("PECUARISTA"));
+    DataText *p = gh->addMemo({28, 1.8, kLargura - 30, 5}, QStringLiteral("PECUARISTA"));
     p->font = fonte(r, 10, true);
     p->name = QStringLiteral("ppPecuarista");
     gh->height = 9;
@@ -157,14 +160,15 @@ void rodape(Report &r)
     Band *pf = r.pageFooter();
     pf->addLine({0, 0.5, kLargura, 0});
     const double y = 1.3;
-    Label *marca = pf->addLabel({0, y, 40, kLinha}, QStringLiteral("QUORVIX Software"));
+    Label *marca = pf->addLabel({0, y, 28, kLinha}, QStringLiteral("QUORVIX Software"));
     marca->font = fonte(r, 8, false, true);
-    rotulo(r, pf, 45, y, 15, QStringLiteral("Usuário:"));
-    Label *usuario = pf->addLabel({60, y + 0.35, 45, kLinha - 0.35}, QString());
+    rotulo(r, pf, 30, y, 15, QStringLiteral("Usuário:"));
+    // Room for a user name of 30 capitals (the footer keeps one line).
+    Label *usuario = pf->addLabel({45, y + 0.35, 68, kLinha - 0.35}, QString());
     usuario->font = fonte(r, 8);
     usuario->name = kUsuario;
-    rotulo(r, pf, 108, y, 16, QStringLiteral("Emissão:"));
-    report::SystemField *emissao = pf->addSystemField({124, y + 0.35, 30, kLinha - 0.35}, report::SystemData::DateTime);
+    rotulo(r, pf, 115, y, 16, QStringLiteral("Emissão:"));
+    report::SystemField *emissao = pf->addSystemField({131, y + 0.35, 27, kLinha - 0.35}, report::SystemData::DateTime);
     emissao->displayFormat = QStringLiteral("dd/mm/yy hh:nn");
     emissao->font = fonte(r, 8);
     rotulo(r, pf, 160, y, 15, QStringLiteral("Página:"));
@@ -244,8 +248,10 @@ double blocoComplementar(Report &r, Band *d)
     y += kLinha;
     linha(r, d, y, QStringLiteral("Acesso a Propriedade:"), QStringLiteral("ACESSO_PROPRIEDADE"));
     y += kLinha;
-    linhaDupla(r, d, y, QStringLiteral("Classificação Produtor:"), QStringLiteral("CLASSIFICACAO_PRODUTOR"),
-               QStringLiteral("Cad Ambiental Rural:"), QStringLiteral("NUMERO_CAR"));
+    linha(r, d, y, QStringLiteral("Classificação Produtor:"), QStringLiteral("CLASSIFICACAO_PRODUTOR"));
+    y += kLinha;
+    // A line of its own: a CAR number takes some 45 characters, and its column holds 100.
+    linha(r, d, y, QStringLiteral("Cad Ambiental Rural:"), QStringLiteral("NUMERO_CAR"));
     y += kLinha;
     linha(r, d, y, QStringLiteral("N. Título Propriedade:"), QStringLiteral("NUMERO_TITULO"));
     return y + kLinha;

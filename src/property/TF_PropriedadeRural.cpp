@@ -521,9 +521,13 @@ void TF_PropriedadeRural::MainTableAfterInsert(db::DataSet &dataSet)
 {
     dataSet.fieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL"))
         ->setAsFloat(host::ProximoSequencial(QLatin1String(property::SequenciaPropriedade)));
-    if (Q_Entidade->active() && !Q_Entidade->isEmpty())
+    if (Q_Entidade->active() && !Q_Entidade->isEmpty()) {
         dataSet.fieldByName(QStringLiteral("Entidade"))
             ->setValue(Q_Entidade->fieldByName(QStringLiteral("id_entidade"))->value());
+        // Shown on the record as a saved property shows it; no statement writes it.
+        dataSet.fieldByName(QStringLiteral("PECUARISTA"))
+            ->setValue(Q_Entidade->fieldByName(QStringLiteral("NOME"))->value());
+    }
     dataSet.fieldByName(QStringLiteral("HABILITADO_UE"))->setAsFloat(0);
     dataSet.fieldByName(QStringLiteral("TIPO_ESTABELECIMENTO"))->setAsString(QStringLiteral("C"));
     dataSet.fieldByName(QStringLiteral("CRIACAO_ALIMENTACAO"))->setAsString(QStringLiteral("I"));

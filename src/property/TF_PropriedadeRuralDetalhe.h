@@ -116,6 +116,8 @@ public:
     QToolButton *btnInserirDocumento = nullptr;
     QToolButton *btnExcluirDocumento = nullptr;
     QToolButton *btnAlterarDocumentos = nullptr;
+    // Opens the current document's stored PDF in the workstation's viewer.
+    QToolButton *btnVisualizarDocumento = nullptr;
 
     // "D&istância".
     QWidget *TabSheet9 = nullptr;
@@ -164,6 +166,7 @@ public:
     void btnInserirDocumentoClick();
     void btnAlterarDocumentosClick();
     void btnExcluirDocumentoClick();
+    void btnVisualizarDocumentoClick();
     void Q_DocumentosAfterInsert(db::DataSet &dataSet);
     void Q_DocumentosAfterPost(db::DataSet &dataSet);
 

@@ -6,7 +6,9 @@
 #include "db/Query.h"
 #include "library/Rotinas.h"
 #include "property/DocumentFile.h"
+#include "property/DocumentOpener.h"
 #include "ui/ActionGuard.h"
+#include "ui/ToolBarStyle.h"
 #include "ui/WaitCursor.h"
 #include "ui/data/DBDateEdit.h"
 #include "ui/data/DBEdit.h"
@@ -108,9 +110,15 @@ TF_PropriedadeRuralDetalheDocumentos::TF_PropriedadeRuralDetalheDocumentos(db::D
     edtArquivo->setDataSource(&m_documentos);
     edtArquivo->setDataField(QStringLiteral("NOME_ARQUIVO"));
 
+    // The name is the stored file's: it changes only with the file.
+    edtArquivo->setReadOnly(true);
+
     btnArquivo = new QToolButton(pnlComponentes);
     btnArquivo->setObjectName(QStringLiteral("btnArquivo"));
     btnArquivo->setText(QStringLiteral("..."));
+    btnVisualizarArquivo = new QToolButton(pnlComponentes);
+    btnVisualizarArquivo->setObjectName(QStringLiteral("btnVisualizarArquivo"));
+    btnVisualizarArquivo->setIcon(ui::glyphIcon(ui::Glyph::Preview));
 
     lblID = label(pnlComponentes, "lblID", txtID);
     lblDescricao = label(pnlComponentes, "lblDescricao", edtDescricao);
@@ -138,6 +146,7 @@ TF_PropriedadeRuralDetalheDocumentos::TF_PropriedadeRuralDetalheDocumentos(db::D
     arquivo->setSpacing(2);
     arquivo->addWidget(edtArquivo, 1);
     arquivo->addWidget(btnArquivo);
+    arquivo->addWidget(btnVisualizarArquivo);
     grid->addWidget(lblArquivo, 6, 0);
     grid->addLayout(arquivo, 6, 1);
     grid->setColumnStretch(1, 1);
@@ -151,6 +160,7 @@ TF_PropriedadeRuralDetalheDocumentos::TF_PropriedadeRuralDetalheDocumentos(db::D
     setTabOrder(cmbSubTipo, edtDataValidade);
     setTabOrder(edtDataValidade, edtArquivo);
     setTabOrder(edtArquivo, btnArquivo);
+    setTabOrder(btnArquivo, btnVisualizarArquivo);
     FirstTabField = edtDescricao;
 
     cmbTipo->onEnter = [this](QObject *sender) { cmbTipoEnter(sender); };
@@ -161,6 +171,8 @@ TF_PropriedadeRuralDetalheDocumentos::TF_PropriedadeRuralDetalheDocumentos(db::D
                        &TF_PropriedadeRuralDetalheDocumentos::cmbTipoPropertiesCloseUp, Qt::QueuedConnection);
     ui::connectGuarded(btnArquivo, &QToolButton::clicked, this,
                        &TF_PropriedadeRuralDetalheDocumentos::btnArquivoClick);
+    ui::connectGuarded(btnVisualizarArquivo, &QToolButton::clicked, this,
+                       &TF_PropriedadeRuralDetalheDocumentos::btnVisualizarArquivoClick);
 
     resize(520, 300);
     retranslateUi();
@@ -182,7 +194,8 @@ void TF_PropriedadeRuralDetalheDocumentos::retranslateUi()
     lblSubTipo->setText(tr("SubTipo"));
     lblDataValidade->setText(tr("Data Validade"));
     lblArquivo->setText(tr("Arquivo"));
-    btnArquivo->setToolTip(tr("Visualizar Cartão de Assinatura"));
+    btnArquivo->setToolTip(tr("Escolher o arquivo PDF e guardá-lo no documento"));
+    btnVisualizarArquivo->setToolTip(tr("Visualizar o arquivo PDF"));
 }
 
 db::Query &TF_PropriedadeRuralDetalheDocumentos::documento() const
@@ -235,6 +248,9 @@ void TF_PropriedadeRuralDetalheDocumentos::FormShow(QObject *sender)
     host::HabilitaControles(pnlComponentes, habilitado);
     cmbTipo->setEnabled(habilitado);
     cmbSubTipo->setEnabled(habilitado);
+    edtArquivo->setReadOnly(true);
+    // Looking at the file changes nothing.
+    btnVisualizarArquivo->setEnabled(true);
 }
 
 void TF_PropriedadeRuralDetalheDocumentos::cmbTipoEnter(QObject *)
@@ -265,6 +281,12 @@ void TF_PropriedadeRuralDetalheDocumentos::cmbTipoExit(QObject *)
 {
     trocaSubTipoSeTipoMudou();
     oldTipo = tipoAtual();
+}
+
+void TF_PropriedadeRuralDetalheDocumentos::btnVisualizarArquivoClick()
+{
+    property::abreArquivoDoDocumento(
+        documento().fieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL_DOCTOS"))->asFloat());
 }
 
 void TF_PropriedadeRuralDetalheDocumentos::btnArquivoClick()

@@ -59,10 +59,13 @@ public:
     QLabel *lblArquivo = nullptr;
     ui::DBEdit *edtArquivo = nullptr;
     QToolButton *btnArquivo = nullptr;
+    // Opens the stored PDF in the workstation's viewer (also for a document only looked at).
+    QToolButton *btnVisualizarArquivo = nullptr;
 
     void FormShow(QObject *sender) override;
     // Stores the chosen PDF in the document row.
     void btnArquivoClick();
+    void btnVisualizarArquivoClick();
     void cmbTipoEnter(QObject *sender);
     void cmbTipoExit(QObject *sender);
     // The type list closed.

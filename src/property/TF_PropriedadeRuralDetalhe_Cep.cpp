@@ -204,7 +204,8 @@ bool TF_PropriedadeRuralDetalhe::falhaServicoCep(int resposta, bool aoSair)
     if (resposta == kCepDesconhecido)
         ui::Dialogs::current().messageDlg(QStringLiteral("CEP não encontrado!"),
                                           aoSair ? ui::MsgType::Warning : ui::MsgType::Error, ui::MsgButton::OK);
-    else
+    // A wait the clerk cancelled needs no word: the code stays as typed, nothing was written.
+    else if (resposta != kPesquisaCancelada)
         ui::Dialogs::current().messageDlg(QStringLiteral("Falha na Comunicação!"), ui::MsgType::Error,
                                           ui::MsgButton::OK);
     if (aoSair || (DBEdit6->isVisible() && DBEdit6->isEnabled()))

@@ -1,11 +1,13 @@
 // The record form's document tab: the property's documents, edited in the document form,
-// written to the database as each change is posted. A document the monitoring service
-// already knows is never removed, only marked deleted.
+// written to the database as each change is posted, their stored PDFs opened in the
+// workstation's viewer. A document the monitoring service already knows is never removed,
+// only marked deleted.
 #include "property/TF_PropriedadeRuralDetalhe.h"
 
 #include "db/Errors.h"
 #include "db/Query.h"
 #include "library/Rotinas.h"
+#include "property/DocumentOpener.h"
 #include "property/TF_PropriedadeRural.h"
 #include "property/TF_PropriedadeRuralDetalheDocumentos.h"
 #include "ui/Dialogs.h"
@@ -87,6 +89,14 @@ void TF_PropriedadeRuralDetalhe::btnExcluirDocumentoClick()
     }
     Q_Documentos->commitUpdates();
     abreDocumentos();
+}
+
+void TF_PropriedadeRuralDetalhe::btnVisualizarDocumentoClick()
+{
+    if (!Q_Documentos->active() || Q_Documentos->isEmpty())
+        return;
+    property::abreArquivoDoDocumento(
+        Q_Documentos->fieldByName(QStringLiteral("ID_PROPRIEDADE_RURAL_DOCTOS"))->asFloat());
 }
 
 void TF_PropriedadeRuralDetalhe::Q_DocumentosAfterInsert(db::DataSet &dataSet)

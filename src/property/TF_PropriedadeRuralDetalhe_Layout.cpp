@@ -16,6 +16,7 @@
 #include "ui/data/DBText.h"
 
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -23,6 +24,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -162,6 +165,25 @@ protected:
         option->font.setUnderline(true);
         option->palette.setColor(QPalette::Text, QColor(0, 0, 255));
     }
+};
+
+// A coded column shown by what its codes mean; any other value as it is.
+class ValueTextDelegate : public QStyledItemDelegate {
+public:
+    ValueTextDelegate(QHash<QString, QString> texts, QObject *parent)
+        : QStyledItemDelegate(parent), m_texts(std::move(texts))
+    {
+    }
+
+    QString displayText(const QVariant &value, const QLocale &locale) const override
+    {
+        const QString code = value.toString().trimmed();
+        const auto found = m_texts.constFind(code);
+        return found != m_texts.cend() ? *found : QStyledItemDelegate::displayText(value, locale);
+    }
+
+private:
+    QHash<QString, QString> m_texts;
 };
 
 const QStringList kSimNao{QStringLiteral("Sim "), QStringLiteral("Não")};
@@ -349,8 +371,9 @@ void TF_PropriedadeRuralDetalhe::criaDocumentos()
         {.fieldName = QStringLiteral("DESCRICAO"), .title = QStringLiteral("Descrição"), .width = 180},
         {.fieldName = QStringLiteral("NOME_ARQUIVO"), .title = QStringLiteral("Nome Arquivo"), .width = 140},
         {.fieldName = QStringLiteral("NUMERO"), .title = QStringLiteral("Número"), .width = 90},
-        {.fieldName = QStringLiteral("DESCRICAO_TIPO"), .title = QStringLiteral("Tipo"), .width = 140},
-        {.fieldName = QStringLiteral("DESCRICAO_SUBTIPO"), .title = QStringLiteral("SubTipo"), .width = 140},
+        // Wide enough for the service's longest type and subtype names.
+        {.fieldName = QStringLiteral("DESCRICAO_TIPO"), .title = QStringLiteral("Tipo"), .width = 230},
+        {.fieldName = QStringLiteral("DESCRICAO_SUBTIPO"), .title = QStringLiteral("SubTipo"), .width = 220},
         {.fieldName = QStringLiteral("DATA_VALIDADE"), .title = QStringLiteral("Data Validade"), .width = 85,
          .displayFormat = QStringLiteral("dd/mm/yyyy")},
         {.fieldName = QStringLiteral("URL_RETORNO_NICEPLANET"), .title = QStringLiteral("Arquivo Retorno NicePlanet"),
@@ -363,16 +386,20 @@ void TF_PropriedadeRuralDetalhe::criaDocumentos()
     btnExcluirDocumento = botao(tabDocumentos, "btnExcluirDocumento", QStringLiteral("Excluir Arquivo"),
                                 ui::Glyph::Delete);
     btnAlterarDocumentos = botao(tabDocumentos, "btnAlterarDocumentos", QStringLiteral("Altera Item"), ui::Glyph::Edit);
+    btnVisualizarDocumento = botao(tabDocumentos, "btnVisualizarDocumento", QStringLiteral("Visualizar o arquivo PDF"),
+                                   ui::Glyph::Preview);
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(btnInserirDocumento);
     buttons->addWidget(btnExcluirDocumento);
     buttons->addWidget(btnAlterarDocumentos);
+    buttons->addWidget(btnVisualizarDocumento);
     buttons->addStretch(1);
     layout->addLayout(buttons);
 
     ui::connectGuarded(btnInserirDocumento, &QToolButton::clicked, this, [this] { btnInserirDocumentoClick(); });
     ui::connectGuarded(btnExcluirDocumento, &QToolButton::clicked, this, [this] { btnExcluirDocumentoClick(); });
     ui::connectGuarded(btnAlterarDocumentos, &QToolButton::clicked, this, [this] { btnAlterarDocumentosClick(); });
+    ui::connectGuarded(btnVisualizarDocumento, &QToolButton::clicked, this, [this] { btnVisualizarDocumentoClick(); });
     ui::connectGuarded(grdDocumentos, &QAbstractItemView::doubleClicked, this, [this] { btnAlterarDocumentosClick(); });
     ui::connectGuarded(grdDocumentos, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
         abreLink(index, grdDocumentos, QStringLiteral("URL_RETORNO_NICEPLANET"));
@@ -525,14 +552,14 @@ void TF_PropriedadeRuralDetalhe::criaHistoricoMonitoramento()
     cxGridDBBandedTableView1->setColumns({
         coluna("ID_SOLICITACAO", "ID", 0, 70),
         coluna("DATA_SOLICITACAO", "Data", 0, 145),
-        coluna("DESCRICAO_SOLICITACAO", "Situação", 0, 120),
+        coluna("DESCRICAO_SOLICITACAO", "Situação", 0, 130),
         coluna("USUARIO_SOLICITACAO", "Usuário", 0, 90),
         coluna("ID_MONITORAMENTO", "ID", 1, 70),
         coluna("DATA_CONCLUSAO", "Data", 1, 145),
         coluna("DESCRICAO_MONITORAMENTO", "Situação", 1, 90),
         coluna("BIOMA", "Bioma", 1, 90),
-        coluna("LATITUDE", "Latitude", 1, 80),
-        coluna("LONGITUDE", "Longitude", 1, 80),
+        coluna("LATITUDE", "Latitude", 1, 110),
+        coluna("LONGITUDE", "Longitude", 1, 110),
         coluna("COORDENADAS_ALTERADAS", "Coordenadas Alteradas", 1, 80),
         coluna("PARECER", "Parecer", 1, 160),
         coluna("TIPO_MONITORAMENTO", "Tipo", 1, 90),
@@ -542,7 +569,7 @@ void TF_PropriedadeRuralDetalhe::criaHistoricoMonitoramento()
         coluna("LATITUDE_DECIMAL", "Latitude Decimal", 1, 90),
         coluna("LONGITUDE_DECIMAL", "Longitude Decimal", 1, 90),
         coluna("ID_SMBA", "ID SMBA", 1, 70),
-        coluna("COMERCIALIZACAO", "Comercialização", 1, 90),
+        coluna("COMERCIALIZACAO", "Comercialização", 1, 150),
         coluna("DATA_CADASTRO_PARTIDA", "Data Partida", 1, 145),
         coluna("USUARIO_ALTERACAO_PERTIDA", "Usuário Partida", 1, 90),
         coluna("BLOCKCHAINHASH", "Código Hash", 1, 160),
@@ -554,6 +581,12 @@ void TF_PropriedadeRuralDetalhe::criaHistoricoMonitoramento()
     cxGridDBBandedTableView1->setItemDelegateForColumn(
         cxGridDBBandedTableView1->columnOfField(QStringLiteral("LINK_PDF_RESULTADO")),
         new LinkDelegate(cxGridDBBandedTableView1));
+    // The service's flag "had no sale" is shown by its meaning.
+    cxGridDBBandedTableView1->setItemDelegateForColumn(
+        cxGridDBBandedTableView1->columnOfField(QStringLiteral("COMERCIALIZACAO")),
+        new ValueTextDelegate({{QStringLiteral("0"), QStringLiteral("Com comercialização")},
+                               {QStringLiteral("1"), QStringLiteral("Sem comercialização")}},
+                              cxGridDBBandedTableView1));
     ui::connectGuarded(cxGridDBBandedTableView1, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
         abreLink(index, cxGridDBBandedTableView1, QStringLiteral("LINK_PDF_RESULTADO"));
     });

@@ -74,6 +74,14 @@ QString textoDe(const db::DataSet &dataSet, const char *nome)
     return f && !f->isNull() ? f->asString() : QString();
 }
 
+// "31 - FAZENDA SÃO JOÃO": the property as the priority dialog names it.
+QString descricaoDaPropriedade(const db::DataSet &propriedade)
+{
+    const QString codigo = textoDe(propriedade, "ID_PROPRIEDADE_RURAL");
+    const QString nome = textoDe(propriedade, "Nome").trimmed();
+    return nome.isEmpty() ? codigo : codigo + QStringLiteral(" - ") + nome;
+}
+
 } // namespace
 
 void TF_PropriedadeRuralDetalhe::criaMonitoramento()
@@ -129,6 +137,9 @@ void TF_PropriedadeRuralDetalhe::btnIntegracaoNicePlanetClick()
         } else {
             TF_OrdemCompraDetalhePrioridadeMonitoramento &dialogo = *F_OrdemCompraDetalhePrioridadeMonitoramento;
             dialogo.rdgPrioridade->setItemIndex(0);
+            // The dialog names this property, the one the request is for.
+            dialogo.mostraPropriedade(campo(propriedade, "ID_PROPRIEDADE_RURAL").value(),
+                                      descricaoDaPropriedade(propriedade));
             dialogo.exec();
             if (dialogo.vConfirmaSolicitacao) {
                 const TMonitoramento m = cliente->obterMonitoramento(

@@ -118,6 +118,8 @@ TF_RPropriedadeRural::TF_RPropriedadeRural(QWidget *parent)
 
     // One handler for both buttons; it tells them apart by the sender.
     EventoImprimeFilho = [this](QObject *sender) { B_VisualizaClick(sender); };
+    B_Exportar->setVisible(true);
+    ui::connectGuarded(B_Exportar, &QAbstractButton::clicked, this, &TF_RPropriedadeRural::B_ExportarClick);
 
     ui::connectGuarded(b_PecuaristaInicial, &QAbstractButton::clicked, this,
                        &TF_RPropriedadeRural::b_PecuaristaInicialClick);
@@ -262,6 +264,17 @@ void TF_RPropriedadeRural::B_VisualizaClick(QObject *sender)
     if (&relatorio != ppReport1.get())
         relatorio.deviceType = report::DeviceType::Screen;
     Preview(sender, relatorio);
+}
+
+void TF_RPropriedadeRural::B_ExportarClick()
+{
+    // As for a view: pending typing is committed first, and a code refused there ends the click.
+    if (QWidget *focused = focusWidget())
+        focused->clearFocus();
+    if (m_codigoRecusado)
+        throw db::Abort();
+    report::Report &relatorio = PreparaRelatorio();
+    exportar_relatorio(*q_PropriedadeRural, relatorio, 0);
 }
 
 void TF_RPropriedadeRural::q_PropriedadeRuralBeforeOpen()

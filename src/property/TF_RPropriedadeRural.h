@@ -52,6 +52,9 @@ public:
     // Both "&Visualiza" and "&Imprime" (told apart by the sender): checks the range, opens
     // the query and previews or prints the report chosen in rgImprimir.
     void B_VisualizaClick(QObject *sender) override;
+    // "E&xportar": the export dialog of the print form over the report's rows (.xlsx) and the
+    // report rgImprimir names (PDF), for the range as the view would print it.
+    void B_ExportarClick();
     // The range checked, the query opened again for it, and the report rgImprimir names,
     // ready for any output. Refuses a final code below the initial one with a message and a
     // silent abort.

@@ -4,6 +4,7 @@
 #include "db/DataSet.h"
 #include "db/Field.h"
 #include "db/ForwardRead.h"
+#include "files/AtomicFile.h"
 #include "ui/Progress.h"
 
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -32,15 +34,16 @@ constexpr qsizetype kMaxCellText = 32767;
 }
 
 // One workbook written in constant-memory mode (rows go to a temporary file as they are
-// written, in order). Saved by save(); dropped without a file when that never happens.
+// written, in order) into a file beside the target, put in place by save() once complete.
+// Dropped without save() (a failure, a cancel), it leaves no file and an older one untouched.
 class Workbook {
 public:
     explicit Workbook(const QString &path)
-        : m_path(path)
+        : m_file(path)
     {
         lxw_workbook_options options{};
         options.constant_memory = LXW_TRUE;
-        const QByteArray name = QFile::encodeName(path);
+        const QByteArray name = QFile::encodeName(m_file.temporaryPath());
         m_book = workbook_new_opt(name.constData(), &options);
         if (!m_book)
             fail(QStringLiteral("Não foi possível criar a planilha '%1'.").arg(path));
@@ -82,14 +85,15 @@ public:
     void save()
     {
         lxw_workbook *book = std::exchange(m_book, nullptr);
+        errno = 0;
         const lxw_error error = workbook_close(book);
         if (error != LXW_NO_ERROR)
-            fail(QStringLiteral("Não foi possível gravar a planilha '%1': %2.")
-                     .arg(m_path, QString::fromUtf8(lxw_strerror(error))));
+            throw m_file.failure(errno);
+        m_file.commit();
     }
 
 private:
-    QString m_path;
+    files::AtomicFile m_file;
     lxw_workbook *m_book = nullptr;
     std::vector<lxw_worksheet *> m_sheets;
 };
@@ -207,8 +211,8 @@ bool readsAsNumber(const QString &text, double &number)
 
 void writeXlsxByFieldType(db::DataSet &dataSet, const QString &path, const QString &sheetName)
 {
-    db::ForwardRead rows(dataSet);
     Workbook book(path);
+    db::ForwardRead rows(dataSet);
     lxw_worksheet *sheet = book.addSheet(sheetName);
     lxw_format *dateFormat = book.numberFormat("dd/mm/yyyy");
     lxw_format *dateTimeFormat = book.numberFormat("dd/mm/yyyy hh:mm:ss");
@@ -265,8 +269,8 @@ void writeXlsxByFieldType(db::DataSet &dataSet, const QString &path, const QStri
 
 void writeXlsxByText(db::DataSet &dataSet, const QString &path, int columns)
 {
-    db::ForwardRead rows(dataSet);
     Workbook book(path);
+    db::ForwardRead rows(dataSet);
     lxw_worksheet *sheet = book.addSheet(QStringLiteral("Planilha1"));
     lxw_format *dateFormat = book.numberFormat("dd/mm/yyyy");
     lxw_format *dateTimeFormat = book.numberFormat("dd/mm/yyyy hh:mm:ss");

@@ -9,13 +9,14 @@
 //
 // Header row: each field's display label. Null values leave their cell empty.
 //
-// Failures (a path that cannot be written, more rows than a sheet holds, the dataset's own
-// errors) are thrown as std::exception with a Portuguese text.
+// Failures are thrown as std::exception with a Portuguese text: files::WriteError (with its
+// cause) when the file cannot be written or the path holds no regular file (a folder, a
+// device), db::DatabaseError for the dataset's own errors, and more rows than a sheet holds.
 //
 // Each row written is reported to the program's progress observer (ui/Progress.h). The file
-// is made only when the last row is written, so an export that fails or is cancelled on the
-// way leaves no file at the path (an older one there stays as it was) and lets go of the rows
-// it held aside.
+// is written aside and put at the path only when complete (files/AtomicFile.h), so an export
+// that fails or is cancelled on the way leaves no file at the path (an older one there stays
+// as it was) and lets go of the rows it held aside.
 
 #include <QString>
 

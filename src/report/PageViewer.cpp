@@ -267,6 +267,15 @@ void PageViewer::keyPressEvent(QKeyEvent *event)
             return;
         }
         break;
+    case Qt::Key_Home:
+        firstPage();
+        verticalScrollBar()->setValue(0);
+        return;
+    case Qt::Key_End:
+        // Laying out every page may fail or be cancelled: not through the event loop.
+        ui::guarded([this] { lastPage(); });
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+        return;
     default:
         break;
     }

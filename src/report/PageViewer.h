@@ -6,6 +6,10 @@
 //
 // Pages are laid out as they are asked for: the first page shows at once; lastPage() and
 // pageCount() lay out the whole report.
+//
+// Keys: Page Up / Page Down scroll and turn to the previous / next page at the top / bottom;
+// Home goes to the top of the first page, End to the bottom of the last (with or without
+// Ctrl); the arrows scroll.
 #include "report/ReportDocument.h"
 
 #include <QAbstractScrollArea>

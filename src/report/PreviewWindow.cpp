@@ -9,8 +9,10 @@
 #include "ui/WaitCursor.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -63,11 +65,22 @@ PreviewWindow::PreviewWindow(Report &report, QWidget *parent)
     actionPrint = add(tr("Imprimir"), QStringLiteral("actionPrint"), [this] { m_viewer->print(); });
     actionPrint->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     actionSavePdf = add(tr("Salvar PDF"), QStringLiteral("actionSavePdf"), [this] { savePdf(); });
+    actionExportar = add(tr("E&xportar"), QStringLiteral("actionExportar"), [this] {
+        if (m_exportar)
+            m_exportar(this);
+    });
+    // The button shows the mnemonic (an icon text of its own keeps the '&'): Alt+X.
+    actionExportar->setIconText(actionExportar->text());
+    actionExportar->setToolTip(tr("Exportar a listagem para planilha (.xlsx) ou PDF"));
+    actionExportar->setVisible(false);
     bar->addSeparator();
     actionClose = add(tr("Fechar"), QStringLiteral("actionClose"), [this] { reject(); });
 
     connect(m_viewer, &PageViewer::pageChanged, this, &PreviewWindow::updatePageLabel);
     connect(m_document, &ReportDocument::pagesChanged, this, &PreviewWindow::updatePageLabel);
+    m_layout = new QTimer(this);
+    m_layout->setSingleShot(true);
+    connect(m_layout, &QTimer::timeout, this, &PreviewWindow::layOutMore);
 
     m_viewer->setZoomSetting(ZoomSetting::WholePage);
     try {
@@ -80,9 +93,46 @@ PreviewWindow::PreviewWindow(Report &report, QWidget *parent)
         ui::reportCurrentException();
     }
     updatePageLabel();
+    if (!m_document->isComplete() && m_document->availablePages() > 0)
+        m_layout->start(0);
 }
 
 PreviewWindow::~PreviewWindow() = default;
+
+void PreviewWindow::layOutMore()
+{
+    if (m_document->isComplete())
+        return;
+    // Not inside other work that lets the interface run (a progress dialog, a printer
+    // dialog): that work may be laying out these very pages.
+    if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != this) {
+        m_layout->start(100);
+        return;
+    }
+    constexpr int pagesPerStep = 4;
+    bool stopped = false;
+    ui::guarded([&] {
+        try {
+            m_document->page(m_document->availablePages() + pagesPerStep - 1);
+        } catch (const ui::Cancelled &) {
+            // The user stopped it: the rest waits until a page is asked for.
+            stopped = true;
+        }
+    });
+    if (!stopped && !m_document->isComplete())
+        m_layout->start(0);
+}
+
+void PreviewWindow::run(Report &report, QWidget *parent, std::function<void(QWidget *)> exportar)
+{
+    PreviewWindow window(report, parent);
+    // nothing to show (an empty list that prints nothing): no window
+    if (window.document()->isComplete() && window.document()->availablePages() == 0)
+        return;
+    window.m_exportar = std::move(exportar);
+    window.actionExportar->setVisible(bool(window.m_exportar));
+    window.exec();
+}
 
 void PreviewWindow::updatePageLabel()
 {

@@ -1,6 +1,7 @@
 #include "report/Report.h"
 
 #include "db/DataSet.h"
+#include "files/AtomicFile.h"
 #include "report/PageRenderer.h"
 #include "report/Paginator.h"
 #include "report/PreviewWindow.h"
@@ -9,11 +10,9 @@
 #include "ui/Progress.h"
 #include "ui/ProgressDialog.h"
 
-#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <stdexcept>
@@ -271,52 +270,74 @@ std::vector<Page> Report::layoutAll()
     return pages;
 }
 
-void Report::exportPdf(const QString &path)
+namespace {
+
+// The report's pages (from..to by number, 0: no bound) as a PDF document written into `file`,
+// which is put in place only when every page is written: a failure or a cancel leaves no part
+// of a file at the path, and an older file there as it was.
+void writePdf(Report &report, files::AtomicFile &file, int resolution, const QString &title, int from = 0,
+              int to = 0)
 {
-    const int known = usesPageCount() ? pageCount() : 0;
-    Paginator paginator(*this);
+    const int known = report.usesPageCount() ? report.pageCount() : 0;
+    Paginator paginator(report);
     if (known > 0)
         paginator.setKnownPageCount(known);
 
-    // Written aside and put in place at the end: a failed or cancelled export leaves no part
-    // of a file at the path (and an older file there as it was).
-    const auto naoGravou = [&path] {
-        return std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1").arg(path).toStdString());
-    };
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw naoGravou();
-    QPdfWriter writer(&file);
-    writer.setResolution(1200);
+    QPdfWriter writer(&file.device());
+    writer.setResolution(resolution);
     writer.setCreator(QStringLiteral("VORNA - Sistemas Corporativos"));
-    writer.setTitle(documentName.isEmpty() ? title : documentName);
-    writer.setPageLayout(page.pageLayout());
+    writer.setTitle(title);
+    writer.setPageLayout(report.page.pageLayout());
     QPainter painter;
-    bool first = true;
+    bool begun = false;
+    const auto begin = [&] {
+        if (!painter.begin(&writer))
+            throw file.failure(0);
+        begun = true;
+    };
     const double ppm = writer.resolution() / 25.4;
     while (auto p = paginator.next()) {
-        if (first) {
-            if (!painter.begin(&writer))
-                throw naoGravou();
-            first = false;
-        } else {
+        if (from > 0 && p->number < from)
+            continue;
+        if (to > 0 && p->number > to)
+            break;
+        if (!begun)
+            begin();
+        else
             writer.newPage();
-        }
         PageRenderer::render(painter, *p, ppm, QPointF(), known);
+        file.throwIfWriteFailed();
         ui::progress(ui::ProgressUnit::Pages, p->number, known);
     }
-    if (first) {
-        // No page: an empty document of one blank page, as the writer always makes one.
-        if (!painter.begin(&writer))
-            throw naoGravou();
-    }
+    // No page: an empty document of one blank page, as the writer always makes one.
+    if (!begun)
+        begin();
     painter.end();
-    if (!file.commit())
-        throw naoGravou();
+    file.commit();
+}
+
+} // namespace
+
+void Report::exportPdf(const QString &path)
+{
+    files::AtomicFile file(path);
+    writePdf(*this, file, 1200, documentName.isEmpty() ? title : documentName);
 }
 
 void Report::print(QPrinter &printer)
 {
+    const int from = printer.printRange() == QPrinter::PageRange ? printer.fromPage() : 0;
+    const int to = printer.printRange() == QPrinter::PageRange ? printer.toPage() : 0;
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        // Printed into a file: written as an export is, so that a failure or a cancel leaves an
+        // older file as it was (the printer's own file output would leave a part of one).
+        files::AtomicFile file(printer.outputFileName());
+        const QString name = printer.docName().isEmpty() ? (documentName.isEmpty() ? title : documentName)
+                                                         : printer.docName();
+        writePdf(*this, file, printer.resolution(), name, from, to);
+        return;
+    }
+
     const int known = usesPageCount() ? pageCount() : 0;
     Paginator paginator(*this);
     if (known > 0)
@@ -326,8 +347,6 @@ void Report::print(QPrinter &printer)
     printer.setPageLayout(page.pageLayout());
     if (printer.docName().isEmpty())
         printer.setDocName(documentName.isEmpty() ? title : documentName);
-    const int from = printer.printRange() == QPrinter::PageRange ? printer.fromPage() : 0;
-    const int to = printer.printRange() == QPrinter::PageRange ? printer.toPage() : 0;
 
     QPainter painter;
     bool begun = false;
@@ -349,11 +368,17 @@ void Report::print(QPrinter &printer)
             ui::progress(ui::ProgressUnit::Pages, p->number, known);
         }
     } catch (const ui::Cancelled &) {
-        // Printed into a file: the part written goes.
+        // The printer gets what was sent; the job ends here.
         if (begun)
             painter.end();
-        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
-            QFile::remove(printer.outputFileName());
+        throw;
+    } catch (...) {
+        // The data could not be read to its end: no part of the report goes out as if it were
+        // the whole; the print run is abandoned.
+        if (begun) {
+            printer.abort();
+            painter.end();
+        }
         throw;
     }
     if (begun)
@@ -375,11 +400,7 @@ bool Report::printWithDialog(QWidget *parent)
 
 void Report::preview(QWidget *parent)
 {
-    PreviewWindow window(*this, parent);
-    // nothing to show (an empty list that prints nothing): no window
-    if (window.document()->isComplete() && window.document()->availablePages() == 0)
-        return;
-    window.exec();
+    PreviewWindow::run(*this, parent);
 }
 
 void Report::print()

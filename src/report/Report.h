@@ -231,11 +231,12 @@ public:
     // printing and writing show the progress dialog when they take long.
     void print();
     // To a PDF file, page by page (no page is kept after it is written). The file is written
-    // aside and put at the path when complete. Throws std::runtime_error when the file cannot
-    // be written.
+    // aside and put at the path when complete (files/AtomicFile.h). Throws files::WriteError,
+    // with its cause, when the file cannot be written or the path holds no regular file.
     void exportPdf(const QString &path);
-    // To the printer as set up (page range from the printer's fromPage/toPage, 0: all). A
-    // cancelled print into a PDF file removes the file.
+    // To the printer as set up (page range from the printer's fromPage/toPage, 0: all).
+    // Printing into a PDF file (the printer dialog's file output) writes it as exportPdf does:
+    // a failure or a cancel leaves an older file as it was.
     void print(QPrinter &printer);
     // The printer dialog (ui::Dialogs, page range allowed), then the printer, with the
     // progress dialog. False when the printer dialog was cancelled.

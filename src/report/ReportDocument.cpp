@@ -18,6 +18,7 @@ void ReportDocument::reset()
     m_paginator.reset();
     m_pages.clear();
     m_complete = false;
+    m_failure = nullptr;
     m_knownCount = 0;
     Q_EMIT pagesChanged();
 }
@@ -26,6 +27,9 @@ void ReportDocument::generateUpTo(int index)
 {
     if (m_complete || index < int(m_pages.size()))
         return;
+    // A layout that failed stays failed: the pages laid out are not the whole report.
+    if (m_failure)
+        std::rethrow_exception(m_failure);
     ui::ProgressDialog progresso(QStringLiteral("Preparando o relatório..."));
     if (!m_paginator) {
         // A report that prints "page N of M" is counted first, so every page shows M.
@@ -56,7 +60,7 @@ void ReportDocument::generateUpTo(int index)
             Q_EMIT pagesChanged();
         throw;
     } catch (...) {
-        m_complete = true;
+        m_failure = std::current_exception();
         m_paginator.reset();
         if (int(m_pages.size()) != before)
             Q_EMIT pagesChanged();
@@ -80,6 +84,8 @@ void ReportDocument::generateAll()
 {
     // One dialog for the whole run, not one per slice of pages.
     ui::ProgressDialog progresso(QStringLiteral("Preparando o relatório..."));
+    if (m_failure)
+        std::rethrow_exception(m_failure);
     while (!m_complete)
         generateUpTo(int(m_pages.size()) + 50);
 }

@@ -4,11 +4,14 @@
 //
 // Laying out pages that takes long shows the progress dialog (ui/ProgressDialog.h); when the
 // user cancels it, the call ends with ui::Cancelled, the pages laid out so far stay and the
-// next call goes on from there.
+// next call goes on from there. A layout that fails (the data could not be read) keeps the
+// pages laid out for viewing, is never complete, and raises its failure again whenever more
+// pages are asked for, until reset().
 #include "report/ReportPage.h"
 
 #include <QObject>
 
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -51,6 +54,7 @@ private:
     std::unique_ptr<Paginator> m_paginator;
     std::vector<Page> m_pages;
     bool m_complete = false;
+    std::exception_ptr m_failure;
     int m_knownCount = 0;
 };
 

@@ -1,6 +1,8 @@
 #include "report/TF_Print_Form5.h"
 
 #include "db/Errors.h"
+#include "files/AtomicFile.h"
+#include "report/ExportFailure.h"
 #include "report/ExportOpenFile.h"
 #include "report/ExportXlsx.h"
 #include "report/Report.h"
@@ -23,9 +25,12 @@
 
 namespace {
 
-// Asks before an export replaces a file; false when the user keeps the old one.
+// Asks before an export replaces a file; false when the user keeps the old one. A path that
+// holds no regular file (a folder, a device) is refused first (files::WriteError), so that
+// the clerk is not asked to replace what is no file.
 bool podeSobrescrever(const QString &caminho)
 {
+    files::checkTarget(caminho);
     if (!QFileInfo::exists(caminho))
         return true;
     return ui::Dialogs::current().messageDlg(
@@ -94,6 +99,8 @@ void TF_Print_Form5::retranslateUi()
     B_Visualiza->setToolTip(tr("Exibir o relatório em vídeo"));
     B_Imprime->setText(tr("&Imprime"));
     B_Imprime->setToolTip(tr("Imprimir o relatório"));
+    B_Exportar->setText(tr("E&xportar"));
+    B_Exportar->setToolTip(tr("Exportar"));
     B_Envia->setText(tr("&Envia"));
     B_Envia->setToolTip(tr("Enviar E-mail"));
     B_Sair->setText(tr("&Sair"));
@@ -261,9 +268,11 @@ void TF_Print_Form5::exportar_excel2(db::DataSet &Q_Registro, const QString &cam
     } catch (const db::Abort &) {
         throw;
     } catch (const std::exception &e) {
+        // The message of old, and on its own line why this export failed.
         qWarning("exportar_excel2: %s", e.what());
         ui::Dialogs::current().messageDlg(QStringLiteral("Erro ao Gerar Arquivo! Por favor verifique se esta "
-                                                         "instalado o programa: Office ou OpenOffice."),
+                                                         "instalado o programa: Office ou OpenOffice.\nMotivo: ")
+                                              + report::motivoDaFalha(e),
                                           ui::MsgType::Information, ui::MsgButton::OK);
     }
 }
@@ -297,9 +306,5 @@ void TF_Print_Form5::exportar_pdf(report::Report &ppRelatorio, const QString &ca
 
 void TF_Print_Form5::exportar_relatorio(db::DataSet &Q_Registro, report::Report &ppRelatorio, int NumeroTotalColunas)
 {
-    TF_RelatorioExportar dialog;
-    dialog.Q_Registro = &Q_Registro;
-    dialog.ppRelatorio = &ppRelatorio;
-    dialog.NumeroTotalColunas = NumeroTotalColunas;
-    dialog.exec();
+    TF_RelatorioExportar::Executa(&Q_Registro, &ppRelatorio, NumeroTotalColunas);
 }

@@ -67,6 +67,10 @@ public:
     // and read its rows once from the first (see report/ExportXlsx.h): a two-way one without
     // moving its current record, a closed one opened forward-only for the export alone.
     //
+    // Every export writes its file aside and puts it at the path only when complete
+    // (files/AtomicFile.h): a failure leaves an older file as it was. A path that holds no
+    // regular file (a folder, a device, a fifo) is refused, naming what is there.
+    //
     // An export that takes long shows the progress dialog with "Cancelar"; a cancel ends it
     // at once with a silent abort, writes no file (an older file at the path stays as it
     // was) and says nothing more.
@@ -77,7 +81,8 @@ public:
     // go on to the caller (the error form).
     void exportar_excel(db::DataSet &Q_Registro, const QString &caminho, int NumeroTotalColunas);
     // Writes the rows as a spreadsheet typed by field (numbers, dates, texts) on a sheet
-    // named "Relatório", then offers to open it. Every failure ends in one message.
+    // named "Relatório", then offers to open it. Every failure ends in one message, with the
+    // cause on a line of its own ("Motivo: disco cheio").
     void exportar_excel2(db::DataSet &Q_Registro, const QString &caminho);
     // Prints the report into a PDF file at the path, after asking before overwriting an
     // existing one. The report keeps the PDF device afterwards.

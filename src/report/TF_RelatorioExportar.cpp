@@ -76,6 +76,16 @@ TF_RelatorioExportar::TF_RelatorioExportar(QWidget *parent)
 
 TF_RelatorioExportar::~TF_RelatorioExportar() = default;
 
+void TF_RelatorioExportar::Executa(db::DataSet *Q_Registro, report::Report *ppRelatorio, int NumeroTotalColunas,
+                                   QWidget *parent)
+{
+    TF_RelatorioExportar dialog(parent);
+    dialog.Q_Registro = Q_Registro;
+    dialog.ppRelatorio = ppRelatorio;
+    dialog.NumeroTotalColunas = NumeroTotalColunas;
+    dialog.exec();
+}
+
 void TF_RelatorioExportar::FormShow()
 {
     TF_Consult_Form5::FormShow();

@@ -33,6 +33,11 @@ public:
     explicit TF_RelatorioExportar(QWidget *parent = nullptr);
     ~TF_RelatorioExportar() override;
 
+    // The dialog over the rows and the report, shown modally (over `parent` when given) and
+    // released: what the print form's exportar_relatorio and the listings' preview run.
+    static void Executa(db::DataSet *Q_Registro, report::Report *ppRelatorio, int NumeroTotalColunas,
+                        QWidget *parent = nullptr);
+
     // Set by the caller before showing the dialog.
     db::DataSet *Q_Registro = nullptr;
     report::Report *ppRelatorio = nullptr;

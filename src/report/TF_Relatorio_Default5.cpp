@@ -1,6 +1,8 @@
 #include "report/TF_Relatorio_Default5.h"
 
 #include "library/Rotinas.h"
+#include "report/PreviewWindow.h"
+#include "report/TF_RelatorioExportar.h"
 
 namespace {
 
@@ -131,5 +133,12 @@ void TF_Relatorio_Default5::CarregaLogotipo()
 
 void TF_Relatorio_Default5::Preview(QWidget *parent)
 {
-    preview(parent);
+    if (!dataSet()) {
+        preview(parent);
+        return;
+    }
+    // The listed rows as a spreadsheet, or this listing as PDF, through the print form's
+    // export dialog.
+    report::PreviewWindow::run(*this, parent,
+                               [this](QWidget *window) { TF_RelatorioExportar::Executa(dataSet(), this, 0, window); });
 }

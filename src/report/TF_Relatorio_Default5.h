@@ -46,7 +46,8 @@ public:
     // Turns the page (the title and the page number follow the band's right edge).
     void setOrientation(QPageLayout::Orientation orientation);
 
-    // The engine's preview window: maximised, the whole page in view.
+    // The engine's preview window: maximised, the whole page in view. With a data set, its
+    // "E&xportar" opens the export dialog over the listed rows and this report.
     void Preview(QWidget *parent = nullptr);
 
     // Where the logo comes from: the session company's logo (host::LogotipoEmpresa);

@@ -37,4 +37,25 @@ void aplicaPorNome(db::Query &query, const Parametros &parametros)
     }
 }
 
+void trocaComando(db::Query &query, const QStringList &comando, const std::function<void(db::Query &)> &parametros)
+{
+    const QStringList anterior = query.sql().lines();
+    const Parametros valores = salvaParametros(query);
+    query.sql() = comando;
+    if (parametros)
+        parametros(query);
+    try {
+        query.open();
+    } catch (...) {
+        query.sql() = anterior;
+        aplicaPorPosicao(query, valores);
+        try {
+            query.open();
+        } catch (const std::exception &) {
+            // The first failure is the one to report.
+        }
+        throw;
+    }
+}
+
 } // namespace filtro

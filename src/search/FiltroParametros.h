@@ -9,8 +9,10 @@
 #include "db/FieldType.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <vector>
 
 namespace db {
@@ -36,5 +38,10 @@ void aplicaPorPosicao(db::Query &query, const Parametros &parametros);
 // Each kept parameter gives its value, then its type, to the query's parameter of that name
 // (without regard to case); a name the query does not have is skipped.
 void aplicaPorNome(db::Query &query, const Parametros &parametros);
+
+// Gives the list query another statement, has `parametros` set its parameters, and opens it.
+// When it does not open, the query gets back the statement and parameter values it had and is
+// opened again, so that the list is not left closed; the failure goes on to be reported.
+void trocaComando(db::Query &query, const QStringList &comando, const std::function<void(db::Query &)> &parametros);
 
 } // namespace filtro

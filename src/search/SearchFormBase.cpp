@@ -148,6 +148,8 @@ void SearchFormBase::B_CancelaClick()
 void SearchFormBase::setStatement(const QString &sql, const QString &orderField)
 {
     Query->close();
+    // A new statement: no title shows an order until one is clicked.
+    DBGrid1->setColumnSort(-1, ui::ColumnSort::None);
     db::SqlLines &lines = Query->sql();
     lines.beginUpdate();
     lines.clear();
@@ -248,6 +250,7 @@ bool SearchFormBase::acceptSingleRow()
 void SearchFormBase::DBGrid1TitleClick(ui::GridColumn &column)
 {
     ui::WaitCursor wait;
+    const int indice = DBGrid1->indexOf(column);
     const QString orderMarker = QString::fromLatin1(ui::OrderByMarker);
     db::SqlLines &lines = Query->sql();
     const qsizetype o = std::max<qsizetype>(0, lines.lastIndexContaining(orderMarker));
@@ -257,6 +260,8 @@ void SearchFormBase::DBGrid1TitleClick(ui::GridColumn &column)
     lines.add(QStringLiteral("ORDER BY ") + ui::quotedIdentifier(column.fieldName));
     lines.endUpdate();
     Query->open();
+    // The title shows the order the list now has.
+    DBGrid1->setColumnSort(indice, ui::ColumnSort::Ascending);
 }
 
 void SearchFormBase::showEvent(QShowEvent *event)

@@ -511,54 +511,43 @@ void TF_FiltroGlobal2::Filtro(db::Query &mainTable)
         Q_Criterio->open();
     Q_Criterio->first();
     OK = false;
-    if (exec() != QDialog::Accepted)
-        return;
-
-    // A row still being edited is posted (or, untouched since it was inserted, dropped).
-    Q_Criterio->first();
-    const QList<filtro::Criterio> criterios = lerCriterios(*Q_Criterio);
-
     const filtro::Secoes secoes = filtro::separaSecoes(comando);
-    QStringList filtrado;
-    try {
-        filtrado = filtro::comCriterios(
-            secoes.comando, criterios,
-            [&mainTable](const QString &campo) { return filtro::valueKind(mainTable.findField(campo)); },
-            filtro::backslashEscapes(mainTable));
-    } catch (const filtro::DataInvalida &) {
-        ui::Dialogs::current().messageDlg(tr("Data Inválida!") + QStringLiteral("\n\r") + tr("Formato válido : DD/MM/AAAA"),
-                                          ui::MsgType::Error, ui::MsgButton::OK);
-        throw db::Abort();
-    }
-
-    // The proof: the new statement must open, with the list's parameter values, before the
-    // list is touched. It reads no row; whatever the server says, the criterion is what is
-    // wrong.
     const auto parametros = [this](db::Query &teste) { filtro::aplicaPorPosicao(teste, ParametersValues); };
-    const bool provado =
-        !filtro::prova(*QryTeste, mainTable.database(), filtro::comandoTeste(filtrado, !criterios.isEmpty()), parametros)
-             .has_value();
-    if (!provado) {
+    QStringList filtrado;
+    // A criterion the server refuses is said, and the dialog stays open with the criteria as
+    // typed, to be corrected or given up.
+    for (;;) {
+        if (exec() != QDialog::Accepted)
+            return;
+
+        // A row still being edited is posted (or, untouched since it was inserted, dropped).
+        Q_Criterio->first();
+        const QList<filtro::Criterio> criterios = lerCriterios(*Q_Criterio);
+        try {
+            filtrado = filtro::comCriterios(
+                secoes.comando, criterios,
+                [&mainTable](const QString &campo) { return filtro::valueKind(mainTable.findField(campo)); },
+                filtro::backslashEscapes(mainTable));
+        } catch (const filtro::DataInvalida &) {
+            ui::Dialogs::current().messageDlg(tr("Data Inválida!") + QStringLiteral("\n\r") + tr("Formato válido : DD/MM/AAAA"),
+                                              ui::MsgType::Error, ui::MsgButton::OK);
+            throw db::Abort();
+        }
+
+        // The proof: the new statement must open, with the list's parameter values, before
+        // the list is touched. It reads no row; whatever the server says, the criterion is
+        // what is wrong.
+        if (!filtro::prova(*QryTeste, mainTable.database(), filtro::comandoTeste(filtrado, !criterios.isEmpty()),
+                           parametros)
+                 .has_value())
+            break;
         ui::Dialogs::current().messageDlg(tr("Erro no Critério de Seleção!"), ui::MsgType::Error, ui::MsgButton::OK);
-        return;
     }
 
-    const QStringList anterior = mainTable.sql().lines();
-    mainTable.sql() = filtrado + secoes.ordenacao;
-    filtro::aplicaPorPosicao(mainTable, ParametersValues);
-    try {
+    {
+        // A list that fails to open goes back to what it showed before the failure is reported.
         ui::WaitCursor wait;
-        mainTable.open();
-    } catch (...) {
-        // The list goes back to what it showed before the failure is reported.
-        mainTable.sql() = anterior;
-        filtro::aplicaPorPosicao(mainTable, ParametersValues);
-        try {
-            mainTable.open();
-        } catch (const std::exception &) {
-            // The first failure is the one to report.
-        }
-        throw;
+        filtro::trocaComando(mainTable, filtrado + secoes.ordenacao, parametros);
     }
     OK = true;
 }

@@ -13,8 +13,8 @@
 // statement is first proved by opening it once with the always-false condition "1 = 0" and
 // the list's parameter values; only when that opens is the list's statement replaced (the
 // ordering section kept), its parameters given their values again and the list reopened,
-// and OK set. A statement that fails its proof shows "Erro no Critério de Seleção!" and
-// changes nothing; a date that cannot be read shows "Data Inválida!" and ends the action
+// and OK set. A statement that fails its proof shows "Erro no Critério de Seleção!", changes
+// nothing and shows the dialog again with the criteria as typed; a date that cannot be read shows "Data Inválida!" and ends the action
 // with a silent db::Abort, also changing nothing. A criteria table left empty removes the
 // condition: the list shows every row again.
 //

@@ -97,6 +97,9 @@ QVariant TF_PesquisaGlobal5::Open(const QString &SQL, int ResultField, int Defau
                 ComboBox1->setCurrentIndex(-1);
         }
         ComboBox2->setCurrentIndex(DefaultOperator - 1);
+        // The list opens whole: a text kept from the last use would stand over rows it did not
+        // narrow.
+        Word_Search->clear();
         Tag = 1;
     } else {
         B_Localiza->setVisible(false);

@@ -18,7 +18,9 @@
 //  - a ROWID column is hidden in the grid and left out of the field list, but still counts
 //    for ResultField and DefaultField;
 //  - a search that finds exactly one row accepts it at once;
-//  - Open takes an initial ordering.
+//  - Open takes an initial ordering;
+//  - the value box starts empty at every Open, over the whole list (the case buttons keep
+//    their choice from the last use).
 #include "search/SearchFormBase.h"
 
 class TF_PesquisaGlobal5 : public search::SearchFormBase {

@@ -438,7 +438,10 @@ void TF_PesquisaGlobal5Report::cxGrid1DblClick()
 
 void TF_PesquisaGlobal5Report::marcaTodas(Marca marca)
 {
-    if (!Query->active() || Query->isEmpty())
+    // A search that failed left the query closed: its rows are read again first.
+    if (!Query->active())
+        Query->open();
+    if (Query->isEmpty())
         return;
     const db::Bookmark atual = Query->bookmark();
     {

@@ -1,6 +1,8 @@
 #include "ui/ActionGuard.h"
 
+#include "db/RecordChangedError.h"
 #include "ui/Dialogs.h"
+#include "ui/data/RecordConflict.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -81,6 +83,14 @@ void reportCurrentException() noexcept
     try {
         throw;
     } catch (const db::Abort &) {
+    } catch (const db::RecordChangedError &e) {
+        // Somebody else changed the record: the clerk chooses between reloading it and
+        // going back to what he typed.
+        try {
+            resolveRecordConflict(e);
+        } catch (...) {
+            reportCurrentException();
+        }
     } catch (const std::exception &e) {
         show(e);
     } catch (...) {

@@ -2,6 +2,8 @@
 // Every user action runs through one guard.
 //
 //  - db::Abort ends the action quietly: whoever threw it has already told the user.
+//  - db::RecordChangedError (a save that met a record somebody else changed or deleted)
+//    tells the clerk and offers to reload the record (ui/data/RecordConflict.h).
 //  - Any other exception goes to the installed exception handler (the error form
 //    installs itself there once the session is synchronised); until one is installed,
 //    to a plain error box through ui::Dialogs.

@@ -1,7 +1,10 @@
 #include "ui/Dialogs.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -88,6 +91,26 @@ QString applicationTitle()
     return QGuiApplication::applicationDisplayName();
 }
 
+// A box with a short text is laid out narrower than its title, which the window manager
+// then cuts ("Inf...ção"): the box is made wide enough for the whole title beside the title
+// bar's icon and buttons. The title bar's font is the window manager's; a bold font a little
+// larger than the box's stands for it.
+void keepTitleWhole(QMessageBox &box)
+{
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    if (titleFont.pointSizeF() > 0)
+        titleFont.setPointSizeF(titleFont.pointSizeF() * 1.15);
+    // The title bar's icon and its minimise, maximise and close buttons, with their margins.
+    constexpr int titleBarControls = 150;
+    const int width = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + titleBarControls;
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 } // namespace
 
 MsgButton escapeButton(MsgButtons buttons)
@@ -101,32 +124,47 @@ MsgButton escapeButton(MsgButtons buttons)
     return MsgButton::None;
 }
 
-QString buttonCaption(MsgButton button)
+namespace {
+
+// The Portuguese caption of a button, which is also the source text of its translations.
+const char *portugueseCaption(MsgButton button)
 {
     switch (button) {
-    case MsgButton::Yes: return QStringLiteral("&Sim");
-    case MsgButton::No: return QStringLiteral("&Não");
-    case MsgButton::OK: return QStringLiteral("OK");
-    case MsgButton::Cancel: return QStringLiteral("Cancelar");
-    case MsgButton::Abort: return QStringLiteral("&Abortar");
-    case MsgButton::Retry: return QStringLiteral("&Repetir");
-    case MsgButton::Ignore: return QStringLiteral("&Ignorar");
-    case MsgButton::All: return QStringLiteral("&Todos");
-    case MsgButton::NoToAll: return QStringLiteral("N&ão para todos");
-    case MsgButton::YesToAll: return QStringLiteral("Sim para t&odos");
-    case MsgButton::Help: return QStringLiteral("A&juda");
+    case MsgButton::Yes: return QT_TRANSLATE_NOOP("ui::Dialogs", "&Sim");
+    case MsgButton::No: return QT_TRANSLATE_NOOP("ui::Dialogs", "&Não");
+    case MsgButton::OK: return QT_TRANSLATE_NOOP("ui::Dialogs", "OK");
+    case MsgButton::Cancel: return QT_TRANSLATE_NOOP("ui::Dialogs", "Cancelar");
+    case MsgButton::Abort: return QT_TRANSLATE_NOOP("ui::Dialogs", "&Abortar");
+    case MsgButton::Retry: return QT_TRANSLATE_NOOP("ui::Dialogs", "&Repetir");
+    case MsgButton::Ignore: return QT_TRANSLATE_NOOP("ui::Dialogs", "&Ignorar");
+    case MsgButton::All: return QT_TRANSLATE_NOOP("ui::Dialogs", "&Todos");
+    case MsgButton::NoToAll: return QT_TRANSLATE_NOOP("ui::Dialogs", "N&ão para todos");
+    case MsgButton::YesToAll: return QT_TRANSLATE_NOOP("ui::Dialogs", "Sim para t&odos");
+    case MsgButton::Help: return QT_TRANSLATE_NOOP("ui::Dialogs", "A&juda");
     case MsgButton::None: break;
     }
-    return QString();
+    return "";
+}
+
+QString translated(const char *portuguese)
+{
+    return QCoreApplication::translate("ui::Dialogs", portuguese);
+}
+
+} // namespace
+
+QString buttonCaption(MsgButton button)
+{
+    return translated(portugueseCaption(button));
 }
 
 QString messageTitle(MsgType type)
 {
     switch (type) {
-    case MsgType::Warning: return QStringLiteral("Aviso");
-    case MsgType::Error: return QStringLiteral("Erro");
-    case MsgType::Information: return QStringLiteral("Informação");
-    case MsgType::Confirmation: return QStringLiteral("Confirmação");
+    case MsgType::Warning: return translated(QT_TRANSLATE_NOOP("ui::Dialogs", "Aviso"));
+    case MsgType::Error: return translated(QT_TRANSLATE_NOOP("ui::Dialogs", "Erro"));
+    case MsgType::Information: return translated(QT_TRANSLATE_NOOP("ui::Dialogs", "Informação"));
+    case MsgType::Confirmation: return translated(QT_TRANSLATE_NOOP("ui::Dialogs", "Confirmação"));
     case MsgType::Custom: break;
     }
     return applicationTitle();
@@ -174,7 +212,8 @@ MsgButton QtDialogs::messageBox(const QString &title, const QString &text, MsgTy
         if (!buttons.testFlag(b))
             continue;
         QPushButton *pb = box.addButton(buttonCaption(b), roleOf(b));
-        pb->setObjectName(buttonCaption(b).remove(QLatin1Char('&')));
+        // Named in Portuguese whatever the language it speaks.
+        pb->setObjectName(QString::fromUtf8(portugueseCaption(b)).remove(QLatin1Char('&')));
         added.emplace_back(pb, b);
     }
     const MsgButton esc = escapeButton(buttons);
@@ -186,6 +225,7 @@ MsgButton QtDialogs::messageBox(const QString &title, const QString &text, MsgTy
             box.setDefaultButton(static_cast<QPushButton *>(widget));
     }
 
+    keepTitleWhole(box);
     box.exec();
     for (const auto &[widget, b] : added)
         if (widget == box.clickedButton())

@@ -4,10 +4,12 @@
 //
 // Screens never create a QMessageBox, QInputDialog, QFileDialog or QPrintDialog
 // themselves; they call Dialogs::current(). The production implementation shows message
-// and input boxes with Portuguese titles and buttons (messages are Portuguese only) and Qt's
-// file chooser and printer dialog in the session's language (Qt's own translations, which
-// the language dispatcher installs); tests install a scripted double that records every
-// call and answers from a queue.
+// and input boxes whose titles and buttons speak the session's language (Portuguese,
+// Spanish or English, through the language dispatcher's translation; the message is the
+// caller's text as given), a box never narrower than its title, and Qt's file chooser and
+// printer dialog in the session's language (Qt's own translations, which the dispatcher
+// installs); tests install a scripted double that records every call and answers from a
+// queue.
 //
 // This header depends on Qt only, so that test support code can include it on its own.
 
@@ -42,11 +44,13 @@ Q_DECLARE_FLAGS(MsgButtons, MsgButton)
 // else the first button offered.
 MsgButton escapeButton(MsgButtons buttons);
 
-// The Portuguese caption of a button ("&Sim", "&Não", "OK", "Cancelar", ...).
+// The caption of a button in the session's language ("&Sim", "&Não", "OK", "Cancelar", ...
+// in Portuguese). The production boxes name their buttons (objectName) by the Portuguese
+// caption without its "&" ("Sim", "Não"), whatever the language.
 QString buttonCaption(MsgButton button);
 
-// The Portuguese title of a message box of that type ("Aviso", "Erro", "Informação",
-// "Confirmação"); Custom boxes carry the application's name.
+// The title of a message box of that type in the session's language ("Aviso", "Erro",
+// "Informação", "Confirmação" in Portuguese); Custom boxes carry the application's name.
 QString messageTitle(MsgType type);
 
 class Dialogs {

@@ -7,7 +7,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace ui {
+
+WaitDialog::WaitDialog(QString text, QString objectName)
+    : m_text(std::move(text))
+    , m_objectName(std::move(objectName))
+{
+}
 
 WaitDialog::~WaitDialog()
 {
@@ -25,11 +33,11 @@ void WaitDialog::waitStarted()
     if (!over)
         over = QApplication::activeWindow();
     auto *dialog = new QDialog(over, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    dialog->setObjectName(QStringLiteral("F_AguardaBanco"));
-    dialog->setWindowTitle(QStringLiteral("Aguardando o banco de dados..."));
+    dialog->setObjectName(m_objectName);
+    dialog->setWindowTitle(m_text);
     dialog->setWindowModality(Qt::ApplicationModal);
     auto *layout = new QVBoxLayout(dialog);
-    auto *texto = new QLabel(QStringLiteral("Aguardando o banco de dados..."), dialog);
+    auto *texto = new QLabel(m_text, dialog);
     texto->setObjectName(QStringLiteral("Label_Aguardando"));
     layout->addWidget(texto);
     auto *barra = new QProgressBar(dialog);
@@ -42,9 +50,13 @@ void WaitDialog::waitStarted()
     layout->addWidget(cancelar, 0, Qt::AlignRight);
     // Cancelling once is enough: the server is asked, and the dialog goes when it answers.
     auto cancel = [this, cancelar, texto] {
+        if (m_cancelled)
+            return;
         m_cancelled = true;
         cancelar->setEnabled(false);
         texto->setText(QStringLiteral("Cancelando..."));
+        if (m_onCancel)
+            m_onCancel();
     };
     QObject::connect(cancelar, &QPushButton::clicked, dialog, cancel);
     // Esc (or closing the window) cancels as the button does; the dialog stays until the end.
@@ -52,7 +64,8 @@ void WaitDialog::waitStarted()
         cancel();
         dialog->show();
     });
-    dialog->setMinimumWidth(320);
+    // Wide enough for its title too, which the window manager would cut otherwise.
+    dialog->setMinimumWidth(std::max(320, dialog->fontMetrics().horizontalAdvance(m_text) + 160));
     // An action under the hourglass: the dialog's button takes the ordinary arrow.
     QApplication::setOverrideCursor(Qt::ArrowCursor);
     m_cursorSet = true;

@@ -6,18 +6,24 @@
 // The dialog is application modal: while the statement runs, the interface repaints and the
 // dialog answers, but no other window takes the user's input, so no other action can start
 // on the busy connection. A statement that answers within the threshold never creates it.
+//
+// The same dialog, with its own text, shows a wait for an outside service (net/WaitForCall.h).
 #include "db/WaitObserver.h"
 
 #include <QDialog>
 #include <QPointer>
 
 #include <chrono>
+#include <functional>
 
 namespace ui {
 
 class WaitDialog : public db::WaitObserver {
 public:
+    // The database's wait.
     WaitDialog() = default;
+    // A wait for something else: what the dialog says (also its title) and its objectName.
+    WaitDialog(QString text, QString objectName);
     ~WaitDialog() override;
     WaitDialog(const WaitDialog &) = delete;
     WaitDialog &operator=(const WaitDialog &) = delete;
@@ -30,10 +36,17 @@ public:
     bool waitGoesOn() override;
     void waitEnded() override;
 
-    // The dialog while it is shown (objectName "F_AguardaBanco"), else null.
+    // The dialog while it is shown (objectName "F_AguardaBanco" for the database), else null.
     QDialog *dialog() const { return m_dialog; }
 
+    // Called on the interface thread when the user asks to stop (Cancelar, Esc, closing the
+    // dialog), once per wait.
+    void setCancelHandler(std::function<void()> handler) { m_onCancel = std::move(handler); }
+
 private:
+    QString m_text = QStringLiteral("Aguardando o banco de dados...");
+    QString m_objectName = QStringLiteral("F_AguardaBanco");
+    std::function<void()> m_onCancel;
     std::chrono::milliseconds m_threshold{1000};
     QPointer<QDialog> m_dialog;
     bool m_cancelled = false;

@@ -176,6 +176,37 @@ TEST_F(CadastroTest, ACodeTheServerRefusesKeepsTheFormOpenWithTheTypedValues)
     }
 }
 
+TEST_F(CadastroTest, AnIncompleteCodeIsRefusedOnLeavingAndOnSavingAndStaysAsTyped)
+{
+    TF_CepCadastro &lista = abre();
+    const std::string antes = contagem();
+    ScriptedDialogs dialogs;  // no question
+    naFicha(lista.B_Novo, [&] {
+        digita(ficha().DBEdit2, QStringLiteral("RUA CURTA"));
+        digita(ficha().DBEdit1, QStringLiteral("7912345"));
+        // Leaving the code: refused, naming it; the focus stays on it with what was typed.
+        sai(ficha().DBEdit1);
+        ASSERT_EQ(m_errors.size(), 1) << m_errors.join('\n').toStdString();
+        EXPECT_EQ(m_errors[0].trimmed(), QStringLiteral("Cep incompleto"));
+        EXPECT_EQ(QApplication::focusWidget(), ficha().DBEdit1);
+        EXPECT_EQ(ficha().DBEdit1->displayText(), QStringLiteral("79123-45_"));
+        // Saving: refused the same way; the record stays in edit with the typed values.
+        ficha().B_Grava->click();
+        ASSERT_EQ(m_errors.size(), 2) << m_errors.join('\n').toStdString();
+        EXPECT_EQ(m_errors[1].trimmed(), QStringLiteral("Cep incompleto"));
+        EXPECT_TRUE(ficha().isVisible());
+        EXPECT_TRUE(lista.Q_Cep->isEditing());
+        EXPECT_EQ(ficha().DBEdit1->displayText(), QStringLiteral("79123-45_"));
+        EXPECT_EQ(ficha().DBEdit2->text(), QStringLiteral("RUA CURTA"));
+        // The whole code typed, it saves.
+        digita(ficha().DBEdit1, QStringLiteral("79123456"));
+        ficha().B_Grava->click();
+    });
+    EXPECT_EQ(m_errors.size(), 2) << m_errors.join('\n').toStdString();
+    EXPECT_EQ(linha("79123-456"), "RUA CURTA||<null>");
+    EXPECT_EQ(contagem(), std::to_string(std::stoi(antes) + 1));
+}
+
 TEST_F(CadastroTest, LeavingWithChangesAsksWhetherToSave)
 {
     const struct {

@@ -2,7 +2,9 @@
 // through the dialect map, and a connection lost under an open dataset.
 #include "DbFixture.h"
 
+#include "db/Field.h"
 #include "db/Session.h"
+#include "db/UpdateSql.h"
 
 #include <chrono>
 #include <thread>
@@ -282,7 +284,8 @@ TEST_F(Connection, LostConnectionUnderAnOpenDataSetGivesAClearError)
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("Conexão com o banco de dados perdida.")))
             << e.message().toStdString();
     }
-    EXPECT_GT(big.recordCount(), 0);
+    EXPECT_GT(big.fetchedCount(), 0);
+    EXPECT_TRUE(big.readFailed());
     EXPECT_FALSE(database->inTransaction());
     // Every later statement says the same, at once.
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -297,6 +300,61 @@ TEST_F(Connection, LostConnectionUnderAnOpenDataSetGivesAClearError)
     }
     big.close();
     database->close();
+}
+
+// Connecting again after the loss: the same handle (the host's stays the host's), the
+// session's set-up run again, the rows held and the changes not yet saved kept, and a list
+// whose read the loss cut short read again on demand.
+TEST_F(Connection, ReconnectKeepsTheHandleTheRowsAndThePendingChanges)
+{
+    exec(QStringLiteral("CREATE TABLE registro (id integer PRIMARY KEY, nome text)"));
+    exec(QStringLiteral("INSERT INTO registro VALUES (1, 'UM'), (2, 'DOIS')"));
+    database->setStatementLimits({std::nullopt, 4000});
+    int setUps = 0;
+    database->afterReconnect = [&setUps](db::Database &) { ++setUps; };
+
+    db::UpdateSql update;
+    update.modifySql() << QStringLiteral("UPDATE registro SET nome = :nome WHERE id = :OLD_id");
+    db::Query edited;
+    edited.setCachedUpdates(true);
+    edited.setUpdateObject(&update);
+    edited.sql() << QStringLiteral("SELECT id, nome FROM registro ORDER BY id");
+    edited.open();
+    edited.edit();
+    edited.fieldByName(QStringLiteral("nome"))->setAsString(QStringLiteral("UM EDITADO"));
+    edited.post();
+    constexpr int kRows = 300000;
+    db::Query big;
+    big.sql() << QStringLiteral("SELECT g FROM generate_series(1, %1) g").arg(kRows);
+    big.open();
+
+    terminateBackend();
+    try {
+        database->execSql(QStringLiteral("SELECT 1"));
+        FAIL();
+    } catch (const db::DatabaseError &e) {
+        EXPECT_TRUE(e.connectionLost());
+    }
+    database->reconnect();
+    EXPECT_EQ(database->handle(), handle);
+    EXPECT_EQ(PQstatus(handle), CONNECTION_OK);
+    EXPECT_EQ(setUps, 1);
+
+    EXPECT_TRUE(big.readFailed());
+    big.last();
+    EXPECT_EQ(big.recordCount(), kRows);
+    EXPECT_TRUE(edited.updatesPending());
+    edited.applyUpdates();
+    edited.commitUpdates();
+    EXPECT_EQ(scalar("SELECT nome FROM registro WHERE id = 1"), "UM EDITADO");
+    db::Query limits;
+    limits.sql() << QStringLiteral("SELECT current_setting('statement_timeout') AS t");
+    limits.open();
+    EXPECT_EQ(limits.fieldByName(QStringLiteral("t"))->asString(), QStringLiteral("4s"));
+
+    // A connection that is fine is left alone.
+    database->reconnect();
+    EXPECT_EQ(setUps, 1);
 }
 
 TEST_F(Connection, LostConnectionWhileIdle)
@@ -320,3 +378,26 @@ TEST_F(Connection, LostConnectionWhileIdle)
 }
 
 } // namespace
+
+TEST_F(Connection, AStatementFromAnotherThreadIsRefused)
+{
+    // Work off the interface thread hands its statements over instead (src/net).
+    QString refused;
+    std::thread worker([&] {
+        try {
+            db::Query q;
+            q.setSql(QStringLiteral("SELECT 1 FROM dual"));
+            q.open();
+        } catch (const db::DatabaseError &e) {
+            refused = e.message();
+        }
+    });
+    worker.join();
+    EXPECT_EQ(refused, QStringLiteral("Comando ao banco de dados fora da linha de execução da conexão."));
+
+    // The connection is as it was for its own thread.
+    db::Query q;
+    q.setSql(QStringLiteral("SELECT 1 FROM dual"));
+    q.open();
+    EXPECT_EQ(q.fields().at(0)->asInteger(), 1);
+}

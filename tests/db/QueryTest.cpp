@@ -342,7 +342,9 @@ TEST_F(QueryTest, ErrorAmongTheRowsSurfacesWhenReached)
     } catch (const db::DatabaseError &e) {
         EXPECT_EQ(e.sqlState(), QStringLiteral("22012"));
     }
-    EXPECT_LT(q.recordCount(), 500);
+    // The rows before the failure stay; the failure is never taken for the end of the rows.
+    EXPECT_LT(q.fetchedCount(), 500);
+    EXPECT_THROW(q.recordCount(), db::DatabaseError);
     q.close();
     exec(QStringLiteral("INSERT INTO valores (id) VALUES (1)"));
 }

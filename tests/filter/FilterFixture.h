@@ -5,6 +5,7 @@
 // with the marker lines and a parameter, and a way to act inside the dialog while it is modal.
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
+#include "WhileModal.h"
 
 #include "db/Database.h"
 #include "db/Errors.h"

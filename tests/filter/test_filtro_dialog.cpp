@@ -311,10 +311,17 @@ TEST_F(FilterDialog, ListFormKeepsItsCriteriaWhenTheFilterIsRefused)
     {
         vorna::test::ScriptedDialogs dialogs;
         dialogs.answerMessage(ui::MsgButton::OK, QStringLiteral("Erro no Critério de Seleção!"));
+        std::vector<Row> shownAgain;
         filtrar(form, [&](TF_FiltroGlobal2 *dialog) {
             EXPECT_EQ(readRows(*dialog->Q_Criterio), accepted) << "the dialog starts from the remembered criteria";
             set(dialog, TF_FiltroGlobal2::ColCampo, QStringLiteral("Valor"));
+            // Refused, the dialog comes back with the criterion as typed; given up here.
+            vorna::test::whenShownAgain(dialog, [&shownAgain, dialog] {
+                shownAgain = readRows(*dialog->Q_Criterio);
+                QTest::mouseClick(dialog->B_Cancela, Qt::LeftButton);
+            });
         });
+        EXPECT_EQ(shownAgain, (std::vector<Row>{{"E", "Valor", "CONTENDO", "SILVA", ""}}));
     }
     EXPECT_EQ(readRows(*form.Q_Criterio_Filtro2), accepted);
     EXPECT_EQ(form.MainTable->sql().lines(), filtered);

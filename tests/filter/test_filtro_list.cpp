@@ -139,8 +139,9 @@ void PrintTo(const RefusedCase &c, std::ostream *os)
 
 class Refused : public FilterDb, public ::testing::WithParamInterface<RefusedCase> {};
 
-// The list was filtered before; a criterion the server refuses leaves it as it was.
-TEST_P(Refused, ShowsTheMessageAndLeavesTheListAsItWas)
+// The list was filtered before; a criterion the server refuses leaves it as it was, and the
+// dialog comes back with the criteria as typed, to be corrected or given up.
+TEST_P(Refused, ShowsTheMessageKeepsTheCriteriaAsTypedAndLeavesTheListAsItWas)
 {
     {
         vorna::test::ScriptedDialogs none;
@@ -153,7 +154,20 @@ TEST_P(Refused, ShowsTheMessageAndLeavesTheListAsItWas)
 
     vorna::test::ScriptedDialogs dialogs;
     dialogs.answerMessage(ui::MsgButton::OK, QStringLiteral("Erro no Critério de Seleção!"));
-    EXPECT_FALSE(filter(GetParam().rows));
+    TF_FiltroGlobal2 *dialog = dialogWith(GetParam().rows);
+    std::vector<Row> shownAgain;
+    whileModal(
+        dialog, [&] { dialog->Filtro(*list); },
+        [&] {
+            vorna::test::whenShownAgain(dialog, [&] {
+                shownAgain = readRows(*dialog->Q_Criterio);
+                QTest::mouseClick(dialog->B_Cancela, Qt::LeftButton);
+            });
+            QTest::mouseClick(dialog->B_OK, Qt::LeftButton);
+        });
+    EXPECT_FALSE(dialog->OK);
+    delete dialog;
+    EXPECT_EQ(shownAgain, GetParam().rows);
 
     ASSERT_EQ(dialogs.calls().size(), 1u);
     EXPECT_EQ(dialogs.calls()[0].text, QStringLiteral("Erro no Critério de Seleção!"));

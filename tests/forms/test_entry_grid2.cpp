@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QStatusBar>
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
@@ -259,21 +260,28 @@ TEST_F(FormsDb, EntryGrid2TitleClicksAlternateTheOrderAndTheNextFilterStartsFrom
 {
     SampleList form;
     showActive(&form);
+    using ui::ColumnSort;
     const struct {
         int column;
         const char *ids;
         const char *ordering;  // the last line of the statement
+        ColumnSort shown;      // what the clicked title shows
     } clicks[] = {
-        {1, "2 1 3", "ORDER BY \"nome\" ASC /* ORDER ASC */"},
-        {1, "3 1 2", "ORDER BY \"nome\" DESC /* ORDER DESC */"},
-        {1, "2 1 3", "ORDER BY \"nome\" ASC /* ORDER ASC */"},
-        {0, "1 2 3", "ORDER BY \"id\" ASC /* ORDER ASC */"},
-        {0, "3 2 1", "ORDER BY \"id\" DESC /* ORDER DESC */"},
+        {1, "2 1 3", "ORDER BY \"nome\" ASC /* ORDER ASC */", ColumnSort::Ascending},
+        {1, "3 1 2", "ORDER BY \"nome\" DESC /* ORDER DESC */", ColumnSort::Descending},
+        {1, "2 1 3", "ORDER BY \"nome\" ASC /* ORDER ASC */", ColumnSort::Ascending},
+        {0, "1 2 3", "ORDER BY \"id\" ASC /* ORDER ASC */", ColumnSort::Ascending},
+        {0, "3 2 1", "ORDER BY \"id\" DESC /* ORDER DESC */", ColumnSort::Descending},
     };
     for (const auto &c : clicks) {
         SCOPED_TRACE(c.ordering);
         clickTitle(form.DBGrid1, c.column);
         EXPECT_EQ(form.ids().join(QLatin1Char(' ')), QString::fromLatin1(c.ids));
+        // The clicked title shows the order, and only it.
+        EXPECT_EQ(form.DBGrid1->columnSort(c.column), c.shown);
+        EXPECT_EQ(form.DBGrid1->columnSort(1 - c.column), ColumnSort::None);
+        EXPECT_TRUE(form.DBGrid1->horizontalHeader()->isSortIndicatorShown());
+        EXPECT_EQ(form.DBGrid1->horizontalHeader()->sortIndicatorSection(), c.column);
         const QStringList lines = form.MainTable->sql().lines();
         ASSERT_GE(lines.size(), 3);
         EXPECT_EQ(lines.last(), QString::fromLatin1(c.ordering));
@@ -293,6 +301,9 @@ TEST_F(FormsDb, EntryGrid2TitleClicksAlternateTheOrderAndTheNextFilterStartsFrom
     });
     form.B_Filtro->click();
     EXPECT_EQ(chosen, QStringList{QStringLiteral("id")});
+    // A filter orders the list as its dialog said: no title claims the order any more.
+    filterWith(form, QStringLiteral("\"id\" > 0"));
+    EXPECT_FALSE(form.DBGrid1->horizontalHeader()->isSortIndicatorShown());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -306,6 +317,48 @@ TEST(EntryGrid2, TitleClickReplacesOnlyTheOrderingOfAStatementWithTheMarker)
     EXPECT_EQ(ordenaAlternando(QStringLiteral("SELECT a \"x\"\"y\" FROM t\n"), QStringLiteral("x\"y")),
               QStringLiteral("SELECT * FROM (SELECT a \"x\"\"y\" FROM t\n) X\n/* Clausula ORDER BY */\n"
                              "ORDER BY \"x\"\"y\" ASC /* ORDER ASC */"));
+    // Markers inside a subquery stay with it: the ordering is what follows the last one, and
+    // only its direction counts.
+    const QString nested = QStringLiteral("SELECT * FROM (SELECT id, nome FROM t\n/* Clausula ORDER BY */\n"
+                                          "ORDER BY \"nome\" ASC /* ORDER ASC */ LIMIT 2) S\n"
+                                          "/* Clausula ORDER BY */\nORDER BY \"id\" ASC /* ORDER ASC */");
+    EXPECT_EQ(ordenaAlternando(nested, QStringLiteral("nome")),
+              QStringLiteral("SELECT * FROM (SELECT id, nome FROM t\n/* Clausula ORDER BY */\n"
+                             "ORDER BY \"nome\" ASC /* ORDER ASC */ LIMIT 2) S\n"
+                             "/* Clausula ORDER BY */\nORDER BY \"nome\" ASC /* ORDER ASC */"));
+    EXPECT_TRUE(ordenaAlternando(nested, QStringLiteral("id")).endsWith(
+        QStringLiteral(") S\n/* Clausula ORDER BY */\nORDER BY \"id\" DESC /* ORDER DESC */")));
+}
+
+// A title click or a filter whose statement the server refuses on opening (the filter's proof
+// reads no row) leaves the list as it was, not closed.
+TEST_F(FormsDb, EntryGrid2AStatementThatDoesNotOpenLeavesTheListAsItWas)
+{
+    SampleList form;
+    form.MainTable->setSql(QStringLiteral("SELECT id, nome, '{}'::json AS js FROM public.registro_teste "
+                                          "WHERE id <> :excluido"));
+    showActive(&form);
+    const QString before = form.MainTable->sqlText();
+    ASSERT_EQ(form.ids().join(QLatin1Char(' ')), QStringLiteral("1 2 3"));
+
+    const struct {
+        const char *name;
+        std::function<void()> act;
+    } cases[] = {
+        {"a title without an ordering", [&] { clickTitle(form.DBGrid1, 2); }},
+        {"a criterion that fails on a row", [&] { filterWith(form, QStringLiteral("100 / (\"id\" - 2) > 0")); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        c.act();
+        EXPECT_EQ(errors.size(), 1);
+        EXPECT_TRUE(form.MainTable->active());
+        EXPECT_EQ(form.MainTable->sqlText(), before);
+        EXPECT_EQ(form.ids().join(QLatin1Char(' ')), QStringLiteral("1 2 3"));
+        EXPECT_EQ(form.MainTable->paramByName(QStringLiteral("excluido")).asInteger(), 0);
+    }
+    EXPECT_TRUE(form.ULTIMO_ORDER_BY_Filtro.isEmpty());
 }
 
 TEST_F(FormsDb, EntryGrid2FilterThroughTheDialogRemembersWhatWasAccepted)
@@ -350,6 +403,50 @@ TEST_F(FormsDb, EntryGrid2FilterThroughTheDialogRemembersWhatWasAccepted)
     EXPECT_EQ(form.GetSQLPrincipal(), initial);
     filterWith(form, QString());
     EXPECT_EQ(form.ids().join(QLatin1Char(' ')), QStringLiteral("1 2"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// While a filter narrows the list, "&Filtro" is pressed and the status line names the
+// criterion; cancelling the dialog keeps it, an empty criterion takes it off.
+TEST_F(FormsDb, EntryGrid2ShowsAnActiveFilterUntilItIsTakenOff)
+{
+    SampleList form;
+    showActive(&form);
+    const auto shown = [&] {
+        EXPECT_EQ(form.B_Filtro->isChecked(), form.StatusBar1->isVisible());
+        return form.StatusBar1->isVisible() ? form.StatusBar1->currentMessage() : QString();
+    };
+    EXPECT_EQ(shown(), QString());
+    const QString narrowed = QStringLiteral("Filtro ativo: \"nome\" <> 'ALFA'");
+    const struct Step {
+        const char *name;
+        std::function<void()> action;
+        QString expected;
+    } steps[] = {
+        {"a criterion", [&] { filterWith(form, QStringLiteral("\"nome\"\n<> 'ALFA'")); }, narrowed},
+        {"cancelled", [&] {
+             duringFilter([](TF_FiltroGlobal &dialog) { dialog.B_Cancela->click(); });
+             form.B_Filtro->click();
+         }, narrowed},
+        {"a title click keeps the filter", [&] { clickTitle(form.DBGrid1, 0); }, narrowed},
+        {"shown again", [&] {
+             form.close();
+             showActive(&form);
+         }, narrowed},
+        {"an extra condition alone", [&] {
+             filterWith(form, QString());
+             form.AplicaFiltro(QStringLiteral("\"id\" > 1"));
+         }, QStringLiteral("Filtro ativo")},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.action();
+        EXPECT_EQ(shown(), step.expected);
+    }
+    // Without criterion nor extra condition the list is whole again.
+    form.AplicaFiltro(QString());
+    EXPECT_EQ(shown(), QString());
+    EXPECT_EQ(form.ids().join(QLatin1Char(' ')), QStringLiteral("1 2 3"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -405,6 +502,35 @@ TEST_F(FormsDb, EntryGrid2AtualizaValueFieldsLoadsTheRowWithoutWritingIt)
     EXPECT_EQ(form.MainTable->fieldByName(QStringLiteral("nome"))->asString(), QStringLiteral("GAMA NOVA"));
     EXPECT_EQ(form.UPD_MainTable->modifySql().lines(), modify);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// A key named in upper case as the list names it (the postal-code list's "CEP"), and the
+// other rows' changes still waiting to be saved, which a reload must not pass off as saved.
+TEST_F(FormsDb, EntryGrid2AtualizaValueFieldsFindsAQuotedKeyAndLeavesOtherChangesPending)
+{
+    SampleList form;
+    form.MainTable->setSql(QStringLiteral("SELECT id \"ID\", nome \"NOME\", obs \"OBS\" FROM public.registro_teste "
+                                          "WHERE id <> :excluido"));
+    form.UPD_MainTable->modifySql() = QStringList{
+        QStringLiteral("UPDATE public.registro_teste SET nome = :NOME WHERE id = :OLD_ID")};
+    showActive(&form);
+    ASSERT_TRUE(form.MainTable->locate(QStringLiteral("ID"), 3));
+    testDb->exec("UPDATE public.registro_teste SET nome = 'GAMA NOVA' WHERE id = 3");
+    form.AtualizaValueFields(QStringLiteral("ID"));
+    EXPECT_EQ(form.MainTable->fieldByName(QStringLiteral("NOME"))->asString(), QStringLiteral("GAMA NOVA"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+
+    // Another row changed and not saved: the reload is refused and the change stays pending.
+    ASSERT_TRUE(form.MainTable->locate(QStringLiteral("ID"), 1));
+    form.MainTable->edit();
+    form.MainTable->fieldByName(QStringLiteral("NOME"))->setAsString(QStringLiteral("BETA EDITADA"));
+    form.MainTable->post();
+    ASSERT_TRUE(form.MainTable->locate(QStringLiteral("ID"), 3));
+    EXPECT_THROW(form.AtualizaValueFields(QStringLiteral("ID")), db::DatabaseError);
+    EXPECT_TRUE(form.MainTable->updatesPending());
+    form.MainTable->applyUpdates();
+    form.MainTable->commitUpdates();
+    EXPECT_EQ(scalar("SELECT nome FROM public.registro_teste WHERE id = 1"), "BETA EDITADA");
 }
 
 TEST_F(FormsDb, EntryGrid2PrintListsThePlainGridOnTheOlderListingAndViewsOnTheNewer)

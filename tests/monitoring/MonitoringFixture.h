@@ -54,7 +54,8 @@ protected:
         // Only the environment configures the client here, never a file of the user.
         qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
         qunsetenv("VORNA_CONFIG");
-        qputenv("VORNA_MONITORING_TIMEOUT", "1");
+        // An operation's calls together, within less than the slow service's three seconds.
+        qputenv("VORNA_MONITORING_TIMEOUT", "2");
         m_conn = m_testDb.connect();
         m_database.adoptHandle(m_conn);
         m_service = std::make_unique<MonitoringStandIn>(QLatin1String(kUsuario), QLatin1String(kSenha),

@@ -152,3 +152,42 @@ TEST(MonitoringSecrets, TheSecretMembersAreMaskedWholeOrCutShort)
     for (const auto &[texto, esperado] : casos)
         EXPECT_EQ(tNicePlanetAPI::mascararSegredos(QString::fromUtf8(texto)).toStdString(), esperado) << texto;
 }
+
+TEST_F(MonitoringTest, PlainHttpGoesToThisComputerOnly)
+{
+    const std::string api = scalar("SELECT id_integracao_api FROM vorna_mat.integracao_api WHERE nome = 'SMGEO'");
+    struct Caso {
+        const char *url;
+        const char *host;
+    };
+    // None of them is ever reached: the password would travel in the clear.
+    const Caso recusados[] = {
+        {"http://192.0.2.10:8080", "192.0.2.10"},
+        {"HTTP://[2001:db8::10]:8080", "[2001:db8::10]"},
+        {"http://127.0.0.1.example.invalid", "127.0.0.1.example.invalid"},
+        {"http://localhost.example.invalid:8080", "localhost.example.invalid"},
+    };
+    for (const Caso &caso : recusados) {
+        SCOPED_TRACE(caso.url);
+        apontaPara(caso.url);
+        const int linhas = linhasDoLog();
+        tNicePlanetAPI cliente(m_database);
+        const TAutenticacao login = cliente.autenticacao(QStringLiteral("0"), QStringLiteral("OC"));
+        EXPECT_TRUE(login.token.isEmpty());
+        const QString esperado =
+            QStringLiteral("Endereço recusado: o serviço de monitoramento em %1 está configurado com http://, sem "
+                           "criptografia, que só é aceito para este computador. Corrija para https:// a url da "
+                           "integração \"SMGEO\" (id %2) em VORNA_MAT.INTEGRACAO_API.")
+                .arg(QLatin1String(caso.host), QString::fromStdString(api));
+        EXPECT_EQ(login.smessage, esperado);
+        ASSERT_EQ(linhasDoLog(), linhas + 1);
+        EXPECT_EQ(scalar("SELECT situacao || '|' || mensagem_retorno FROM vorna_mat.integracao_log"
+                         " ORDER BY id_integracao_log DESC LIMIT 1"),
+                  "Falha na Execução|" + esperado.toStdString());
+    }
+
+    // This computer by its name: the login goes through.
+    apontaPara("http://localhost:" + std::to_string(m_service->port()));
+    tNicePlanetAPI cliente(m_database);
+    EXPECT_EQ(cliente.autenticacao(QStringLiteral("0"), QStringLiteral("OC")).status, QStringLiteral("Autenticado"));
+}

@@ -6,9 +6,12 @@
 #include "ScriptedDialogs.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTimeZone>
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <functional>
 
 using namespace monitoringtest;
@@ -142,17 +145,22 @@ TEST_F(MonitoramentoTest, RefreshesFollowTheRequestToItsVerdictAndReadTheMonitor
         m_service->controle(std::string("veredito=") + caso.veredito);
         const QString id = novaSolicitacao();
 
-        // Still open: no monitoring yet. The request's number comes back, without descriptions.
-        m_dialogs.answerMessage(ui::MsgButton::OK, QStringLiteral("Monitoramento não localizado!"));
+        // Still open: no monitoring yet. That is news, not a failure: told as information and
+        // logged as done, and the request comes back open.
+        const QString emAnalise = QStringLiteral("Solicitação %1 ainda em análise pelo serviço.").arg(id);
+        m_dialogs.answerMessage(ui::MsgButton::OK, emAnalise);
         TMonitoramento r = obter(id);
-        EXPECT_EQ(m_dialogs.calls().back().type, ui::MsgType::Warning);
+        EXPECT_EQ(m_dialogs.calls().back().type, ui::MsgType::Information);
+        EXPECT_EQ(m_dialogs.calls().back().text, emAnalise);
         EXPECT_EQ(r.idSolicitacao, id);
-        EXPECT_EQ(r.smessage, QStringLiteral("Monitoramento não localizado!"));
-        EXPECT_EQ(r.status_servico, r.smessage);
+        EXPECT_TRUE(r.smessage.isEmpty()) << r.smessage.toStdString();
+        EXPECT_EQ(r.status_servico, QStringLiteral("success"));
         EXPECT_EQ(r.status_solicitacao, QStringLiteral("0"));
+        EXPECT_EQ(r.status_solicitacao_descricao, QStringLiteral("Em Aberto"));
         EXPECT_EQ(r.status_monitoramento, QStringLiteral("0"));
-        EXPECT_TRUE(r.status_solicitacao_descricao.isEmpty());
         EXPECT_TRUE(r.status_monitoramento_descricao.isEmpty());
+        EXPECT_EQ(ultimaLinha(), idRecurso("monitoramento") + " | Ordem Compra Gado - 0 | idSolicitacao: "
+                                     + id.toStdString() + " | Executada | " + emAnalise.toStdString());
 
         // Under analysis: a monitoring without verdict; a member given as null reads empty.
         m_dialogs.answerMessage(ui::MsgButton::OK, kSucesso);
@@ -239,6 +247,46 @@ TEST_F(MonitoramentoTest, RefreshesFollowTheRequestToItsVerdictAndReadTheMonitor
     EXPECT_EQ(r.status_monitoramento, QStringLiteral("0"));
     EXPECT_EQ(ultimaLinha(), idRecurso("monitoramento") + " | Ordem Compra Gado - 0 | idSolicitacao: "
                                  + id.toStdString() + " | Falha | " + r.smessage.toStdString());
+}
+
+TEST_F(MonitoramentoTest, TheServicesDatesAreThePlantsLocalTimeWhateverZoneItsMachineKeeps)
+{
+    // The stand-in on a machine kept in Tokyo's time, twelve hours from the plant's.
+    const QByteArray zonaAntes = qgetenv("TZ");
+    const auto restaura = qScopeGuard([&] {
+        if (zonaAntes.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zonaAntes);
+    });
+    qputenv("TZ", "Asia/Tokyo");
+    m_service.reset();
+    m_service = std::make_unique<MonitoringStandIn>(QLatin1String(kUsuario), QLatin1String(kSenha),
+                                                    QLatin1String(kDominio));
+    apontaPara(m_service->address());
+    m_service->controle("veredito=liberado");
+
+    // Minutes between a date of the service and the plant's clock now, both as read on a wall.
+    const auto minutosDoRelogioDaPlanta = [](const QDateTime &data) {
+        const QDateTime planta =
+            QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(QByteArrayLiteral("America/Sao_Paulo")));
+        const QDateTime parede(planta.date(), planta.time(), Qt::UTC);
+        return std::abs(QDateTime(data.date(), data.time(), Qt::UTC).secsTo(parede)) / 60;
+    };
+    m_dialogs.answerMessage(ui::MsgButton::OK, kSucesso);
+    const TMonitoramento nova = obter(QString());
+    ASSERT_FALSE(nova.idSolicitacao.isEmpty()) << nova.smessage.toStdString();
+    EXPECT_LT(minutosDoRelogioDaPlanta(nova.data_solicitacao), 10) << nova.data_solicitacao.toString().toStdString();
+    TMonitoramento r;
+    for (int consulta = 0; consulta < 3; ++consulta) {
+        m_dialogs.answerMessage();
+        r = obter(nova.idSolicitacao);
+    }
+    ASSERT_EQ(r.status_solicitacao, QStringLiteral("2")) << r.smessage.toStdString();
+    for (const QDateTime &data : {r.data_conclusao, r.data_monitoramento, r.data_cadastro_partida}) {
+        ASSERT_TRUE(data.isValid());
+        EXPECT_LT(minutosDoRelogioDaPlanta(data), 10) << data.toString().toStdString();
+    }
 }
 
 TEST_F(MonitoramentoTest, EveryFailureOfANewRequestEndsAsInsufficientDataWithItsMessage)
@@ -383,6 +431,27 @@ TEST_F(MonitoramentoTest, EveryFailureOfARefreshEndsWithItsMessage)
     // A number that is not one stays one segment of the address: it cannot reach another request.
     m_dialogs.answerMessage(ui::MsgButton::OK, http + QStringLiteral("404."));
     EXPECT_TRUE(obter(id + QStringLiteral("/../") + id).idSolicitacao.isEmpty());
+}
+
+TEST_F(MonitoramentoTest, ARefreshHasOneTimeLimitForItsLoginAndItsTwoReads)
+{
+    m_service->controle("veredito=liberado");
+    const QString id = novaSolicitacao();
+    // Each read alone answers within the limit (three seconds of five), the two together not.
+    qputenv("VORNA_MONITORING_TIMEOUT", "5");
+    m_service->controle("modo=lento&recurso=solicitacao_consulta");
+    m_service->controle("modo=lento&recurso=monitoramento");
+    const int linhas = linhasDoLog();
+    const QString tempo = QStringLiteral("O serviço de monitoramento não respondeu a tempo.");
+    m_dialogs.answerMessage(ui::MsgButton::OK, tempo);
+    const TMonitoramento r = obter(id);
+    EXPECT_EQ(m_dialogs.calls().back().type, ui::MsgType::Warning);
+    EXPECT_EQ(r.smessage, tempo);
+    // The query went through: the request's number comes back, its row and the failure's.
+    EXPECT_EQ(r.idSolicitacao, id);
+    EXPECT_EQ(linhasDoLog(), linhas + 3);
+    EXPECT_EQ(ultimaLinha(), idRecurso("monitoramento") + " | Ordem Compra Gado - 0 | idSolicitacao: "
+                                 + id.toStdString() + " | Falha | " + tempo.toStdString());
 }
 
 TEST_F(MonitoramentoTest, MonitoringMembersAreReadEachOnItsOwn)

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -195,6 +196,27 @@ TEST_F(PriorityDialogTest, PropertyLineShowsOnlyWhenMoreThanOnePropertyIsOffered
             dialog->B_Sair->click();
         });
     }
+}
+
+TEST_F(PriorityDialogTest, ANamedPropertyTakesThePlaceOfTheList)
+{
+    testDb.exec("DELETE FROM vorna.clausula_in;"
+                "INSERT INTO vorna.clausula_in (chave, numero) VALUES (26, 5), (26, 31)");
+    dialog->mostraPropriedade(42.0, QStringLiteral("42 - FAZENDA SÃO JOÃO"));
+    pergunta([&] {
+        EXPECT_TRUE(dialog->pnlPropriedade->isVisible());
+        EXPECT_TRUE(dialog->txtPropriedade->isVisible());
+        EXPECT_EQ(dialog->txtPropriedade->text(), QStringLiteral("42 - FAZENDA SÃO JOÃO"));
+        EXPECT_FALSE(dialog->cmbPropriedade->isVisible());
+        dialog->B_Sair->click();
+    });
+    // Without a named property, the host's list again.
+    dialog->mostraPropriedade(QVariant(), QString());
+    pergunta([&] {
+        EXPECT_TRUE(dialog->cmbPropriedade->isVisible());
+        EXPECT_FALSE(dialog->txtPropriedade->isVisible());
+        dialog->B_Sair->click();
+    });
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // postal-code dialog, and the postal-code register that "Cadastrar Cep" opens.
 #include "CepStandIn.h"
 #include "DetailFixture.h"
+#include "WaitDialogDriver.h"
 #include "WhileModal.h"
 
 #include "cep/TF_CEP.h"
@@ -208,6 +209,36 @@ TEST_F(CepTest, AServiceThatFailsIsReportedAndKeepsTheFocusOnTheCode)
     for (const auto &call : dialogs.calls())
         EXPECT_EQ(call.type, ui::MsgType::Error);
     EXPECT_EQ(dialogs.pending(), 0u);
+}
+
+TEST_F(CepTest, ASlowServiceShowsTheWaitDialogAndCancelarLeavesTheCodeAsTyped)
+{
+    usaServicoCep();
+    // The service answers after three seconds, the lookup may take a minute.
+    qputenv("VORNA_CEP_TIMEOUT", "60");
+    servico->service->setModo("lento");
+    ScriptedDialogs dialogs;  // a cancel says nothing
+    escolhePecuarista(kPecuarista);
+    const std::string tabelas = scalar("SELECT count(*) FROM vorna_fin.cep");
+    naFicha(kPropriedadeMS, [&] {
+        vorna::test::WaitDialogDriver clerk(form);
+        digita(form->DBEdit6, QStringLiteral("79415037"));
+        sai(form->DBEdit6);
+        EXPECT_EQ(clerk.text(), QStringLiteral("Aguardando o serviço de CEP..."));
+        EXPECT_TRUE(clerk.modal());
+        EXPECT_GE(clerk.repaintsSeen(), 2);
+        EXPECT_TRUE(clerk.cancelled());
+        // Back in the form, on the code.
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+        EXPECT_EQ(form->focusWidget(), form->DBEdit6);
+        EXPECT_EQ(field("CEP"), QStringLiteral("79415-037"));
+        EXPECT_EQ(field("Cidade"), QStringLiteral("CAMPO GRANDE"));
+        form->reject();
+    });
+    list->MainTable->cancelUpdates();
+    EXPECT_TRUE(dialogs.calls().empty());
+    EXPECT_EQ(scalar("SELECT count(*) FROM vorna_fin.cep"), tabelas);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(CepTest, F3SearchesTheServiceAndTheChosenCodeFillsTheAddress)

@@ -4,10 +4,13 @@
 #include "DetailFixture.h"
 
 #include "property/TF_PropriedadeRuralDetalheDocumentos.h"
+#include "report/ExportOpenFile.h"
 #include "ui/data/DBEdit.h"
 #include "ui/data/DBGrid.h"
 
 #include <QDesktopServices>
+#include <QFile>
+#include <QFileInfo>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QUrl>
@@ -191,6 +194,39 @@ TEST_P(NewPropertyDocument, IsWrittenAfterThePropertyIsSaved)
 
 INSTANTIATE_TEST_SUITE_P(Documents, NewPropertyDocument,
                          ::testing::Values("btnInserirDocumento", "btnAlterarDocumentos"));
+
+TEST_F(DocumentTest, TheCurrentDocumentsPdfOpensFromTheTab)
+{
+    const QByteArray pdf("%PDF-1.4\nconteudo do recibo\n%%EOF");
+    db::Query grava;
+    grava.setSql(QStringLiteral("UPDATE vorna_pec.propriedade_rural_documentos SET arquivo = :pdf, "
+                                "nome_arquivo = 'recibo.pdf' WHERE id_propriedade_rural_doctos = 902"));
+    grava.paramByName(QStringLiteral("pdf")).setAsBlob(pdf);
+    grava.execSql();
+    QStringList abertos;
+    QByteArray copiado;
+    const report::FileOpener antes = report::setFileOpener([&](const QString &path) {
+        abertos << path;
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            copiado = file.readAll();
+        return true;
+    });
+    ScriptedDialogs dialogs;
+    escolhePecuarista(kPecuarista);
+    naFicha(kPropriedade, [&] {
+        form->PageControl1->setCurrentWidget(form->tabDocumentos);
+        EXPECT_EQ(form->btnVisualizarDocumento->toolTip(), QStringLiteral("Visualizar o arquivo PDF"));
+        ASSERT_TRUE(form->Q_Documentos->locate(QStringLiteral("ID_PROPRIEDADE_RURAL_DOCTOS"), 902));
+        form->btnVisualizarDocumento->click();
+        form->reject();
+    });
+    report::setFileOpener(antes);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(abertos.size(), 1);
+    EXPECT_EQ(QFileInfo(abertos.at(0)).fileName(), QStringLiteral("recibo.pdf"));
+    EXPECT_EQ(copiado, pdf);
+}
 
 // Receives the addresses the desktop would open.
 class UrlCatcher : public QObject {

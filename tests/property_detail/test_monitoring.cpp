@@ -7,6 +7,8 @@
 #include "property/MonitoringStatements.h"
 #include "ui/data/DBGrid.h"
 
+#include <QLocale>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 
 namespace {
@@ -81,6 +83,13 @@ TEST_F(MonitoringTest, GridShowsTheRequestsBesideTheButton)
         ASSERT_EQ(grid->model()->rowCount(), 3);
         EXPECT_EQ(grid->model()->index(0, 0).data().toString(), QStringLiteral("S-5"));
         EXPECT_EQ(grid->column(grid->columnOfField(QStringLiteral("MENSAGEM"))).band, 2);
+        // The service's "had no sale" flag reads as what it means.
+        const int comercializacao = grid->columnOfField(QStringLiteral("COMERCIALIZACAO"));
+        auto *delegate = qobject_cast<QStyledItemDelegate *>(grid->itemDelegateForColumn(comercializacao));
+        ASSERT_NE(delegate, nullptr);
+        for (const auto &[codigo, texto] : {std::pair{"0", "Com comercialização"}, std::pair{"1", "Sem comercialização"},
+                                            std::pair{"", ""}})
+            EXPECT_EQ(delegate->displayText(QString::fromLatin1(codigo), QLocale()), QString::fromUtf8(texto));
         EXPECT_TRUE(form->btnIntegracaoNicePlanet->isEnabled());
         EXPECT_EQ(form->btnIntegracaoNicePlanet->toolTip(), QStringLiteral("Solicitar Monitoramento"));
         form->reject();

@@ -4,11 +4,15 @@
 // is told, recorded as the service reported it, and leaves the form in use.
 #include "DetailFixture.h"
 #include "MonitoringStandIn.h"
+#include "WaitDialogDriver.h"
 
 #include "monitoring/TF_OrdemCompraDetalhePrioridadeMonitoramento.h"
+#include "ui/LanguageDispatcher.h"
 #include "ui/data/DBGrid.h"
+#include "ui/data/DBLookupComboBox.h"
 #include "ui/data/DBRadioGroup.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QToolButton>
@@ -143,8 +147,7 @@ TEST_F(MonitoringRequestTest, NewRequestAfterThePriorityDialogIsRefreshedToItsVe
             QString dica;
         };
         const Passo passos[] = {
-            {QStringLiteral("Monitoramento não localizado!"), "0||Monitoramento não localizado!", "Em Aberto", "",
-             kConsultar},
+            {QStringLiteral("Solicitação 7001 ainda em análise pelo serviço."), "0||", "Em Aberto", "", kConsultar},
             {kSucesso, "1||", "Em Análise", "", kConsultar},
             {kSucesso, "2|3|", "Respondida", "Bloqueado", kSolicitar},
         };
@@ -241,6 +244,31 @@ TEST_F(MonitoringRequestTest, FailuresAreToldAndRecordedAndTheFormStaysInUse)
     }
 }
 
+TEST_F(MonitoringRequestTest, ThePriorityDialogNamesThePropertyBeingRequested)
+{
+    // The host's list of another purchase's properties, which is not what this request is for.
+    testDb->exec("DELETE FROM vorna.clausula_in WHERE chave = 26;"
+                 "INSERT INTO vorna.clausula_in (chave, numero) VALUES (26, 5), (26, 7)");
+    const QString nome =
+        QString::fromStdString(scalar("SELECT descricao FROM vorna_pec.propriedade_rural WHERE id_propriedade_rural = 31"));
+    ASSERT_FALSE(nome.isEmpty());
+    ScriptedDialogs dialogs;
+    escolhePecuarista(kPecuarista);
+    naFicha(kPropriedade, [&] {
+        clica([&](TF_OrdemCompraDetalhePrioridadeMonitoramento &dialogo) {
+            EXPECT_TRUE(dialogo.pnlPropriedade->isVisible());
+            EXPECT_TRUE(dialogo.txtPropriedade->isVisible());
+            EXPECT_FALSE(dialogo.cmbPropriedade->isVisible());
+            EXPECT_EQ(dialogo.txtPropriedade->text(), QStringLiteral("31 - ") + nome);
+            EXPECT_EQ(dialogo.propriedadeMostrada().toDouble(), kPropriedade);
+            dialogo.B_Sair->click();
+        });
+        EXPECT_EQ(solicitacoes(), 0);
+        form->reject();
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(MonitoringRequestTest, ARowTheDatabaseRefusesIsShownAndTheListIsReadAgain)
 {
     iniciaServico({QStringLiteral("--passo-ms"), QStringLiteral("0")});
@@ -296,6 +324,90 @@ VALUES (8801, 9001, '6123', 1);
                   "6123|1|-");
         form->reject();
     });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(MonitoringRequestTest, AStillOpenRequestIsToldAsNewsInTheClerksLanguage)
+{
+    iniciaServico({QStringLiteral("--passo-ms"), QStringLiteral("0"), QStringLiteral("--adota-solicitacoes")});
+    testDb->exec("INSERT INTO vorna_pec.ordem_compra_monitoramento (id_ordem_compra_monitoramento,"
+                 " id_propriedade_rural, id_solicitacao, situacao_solicitacao, mensagem)"
+                 " VALUES (8801, 31, '7001', 0, 'Falha antiga')");
+    ui::LanguageDispatcher idioma;
+    ScriptedDialogs dialogs;
+    escolhePecuarista(kPecuarista);
+    naFicha(kPropriedade, [&] {
+        struct Caso {
+            int idioma;
+            const char *numero; // a request the service takes up as made now
+            QString mensagem;
+        };
+        const Caso casos[] = {
+            {ui::LanguageDispatcher::Portuguese, "7001", QStringLiteral("Solicitação 7001 ainda em análise pelo serviço.")},
+            {ui::LanguageDispatcher::English, "7002", QStringLiteral("Request 7002 still under analysis by the service.")},
+        };
+        for (const Caso &caso : casos) {
+            SCOPED_TRACE(caso.numero);
+            idioma.setActiveLanguage(caso.idioma);
+            testDb->exec(std::string("UPDATE vorna_pec.ordem_compra_monitoramento SET id_solicitacao = '")
+                         + caso.numero + "' WHERE id_ordem_compra_monitoramento = 8801");
+            dialogs.answerMessage(ui::MsgButton::OK, caso.mensagem);
+            clica();
+            ASSERT_FALSE(dialogs.calls().empty());
+            EXPECT_EQ(dialogs.calls().back().type, ui::MsgType::Information);
+            EXPECT_EQ(dialogs.calls().back().text, caso.mensagem);
+            // Still open, without the old failure: the next click refreshes it again.
+            EXPECT_EQ(ultima({"id_solicitacao", "situacao_solicitacao", "mensagem"}), std::string(caso.numero) + "|0|");
+            EXPECT_EQ(form->btnIntegracaoNicePlanet->toolTip(), kConsultar);
+        }
+        idioma.setActiveLanguage(ui::LanguageDispatcher::Portuguese);
+        form->reject();
+    });
+    EXPECT_EQ(scalar("SELECT situacao || '|' || mensagem_retorno FROM vorna_mat.integracao_log"
+                     " ORDER BY id_integracao_log DESC LIMIT 1"),
+              "Executada|Solicitação 7002 ainda em análise pelo serviço.");
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(MonitoringRequestTest, WhileTheServiceIsSlowTheFormLivesAndCancelarLeavesEverythingAsItWas)
+{
+    // The service answers after twenty seconds; the operation may take a minute.
+    iniciaServico({QStringLiteral("--modo"), QStringLiteral("lento"), QStringLiteral("--atraso-ms"),
+                   QStringLiteral("20000")});
+    qputenv("VORNA_MONITORING_TIMEOUT", "60");
+    testDb->exec("INSERT INTO vorna_pec.ordem_compra_monitoramento (id_ordem_compra_monitoramento,"
+                 " id_propriedade_rural, id_solicitacao, situacao_solicitacao)"
+                 " VALUES (8801, 31, '7001', 1)");
+    const std::string logAntes = scalar("SELECT count(*) FROM vorna_mat.integracao_log");
+    ScriptedDialogs dialogs; // no message may show
+    escolhePecuarista(kPecuarista);
+    naFicha(kPropriedade, [&] {
+        for (const bool novo : {false, true}) {
+            SCOPED_TRACE(novo ? "a new request" : "a refresh");
+            if (novo)
+                testDb->exec("UPDATE vorna_pec.ordem_compra_monitoramento SET situacao_solicitacao = 3");
+            const std::string antes = ultima({"id_solicitacao", "situacao_solicitacao", "mensagem"});
+            vorna::test::WaitDialogDriver clerk(form);
+            if (novo)
+                clica([](TF_OrdemCompraDetalhePrioridadeMonitoramento &dialogo) { dialogo.btnSolicitar->click(); });
+            else
+                clica();
+            EXPECT_EQ(clerk.dialogsShown(), 1);
+            EXPECT_EQ(clerk.text(), QStringLiteral("Aguardando o serviço de monitoramento..."));
+            EXPECT_TRUE(clerk.modal());
+            // The form's timers ran and the form repainted while the service kept it waiting.
+            EXPECT_GE(clerk.ticksSeen(), 3);
+            EXPECT_GE(clerk.repaintsSeen(), 2);
+            EXPECT_TRUE(clerk.cancelled());
+            EXPECT_EQ(ultima({"id_solicitacao", "situacao_solicitacao", "mensagem"}), antes);
+            EXPECT_EQ(solicitacoes(), 1);
+            EXPECT_TRUE(form->btnIntegracaoNicePlanet->isEnabled());
+        }
+        EXPECT_TRUE(dialogs.calls().empty());
+        form->reject();
+    });
+    // Nothing of the cancelled operations in the log.
+    EXPECT_EQ(scalar("SELECT count(*) FROM vorna_mat.integracao_log"), logAntes);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -7,6 +7,7 @@
 #include "db/Field.h"
 #include "forms/TF_DetailGrid5.h"
 #include "library/ProtectedSettings.h"
+#include "report/ExportOpenFile.h"
 #include "property/DocumentFile.h"
 #include "property/DocumentFileDialog.h"
 #include "property/TF_PropriedadeRuralDetalheDocumentos.h"
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -205,7 +207,9 @@ TEST(DocumentFileDialog, FiltersInTheSystemsNotationBecomeQtFilters)
 TEST_F(DocumentForm, ControlsTextsAndTabOrder)
 {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Documentos Propriedade Rural"));
-    EXPECT_EQ(form->btnArquivo->toolTip(), QStringLiteral("Visualizar Cartão de Assinatura"));
+    // The hints say what the buttons do: one stores a file, the other shows it.
+    EXPECT_EQ(form->btnArquivo->toolTip(), QStringLiteral("Escolher o arquivo PDF e guardá-lo no documento"));
+    EXPECT_EQ(form->btnVisualizarArquivo->toolTip(), QStringLiteral("Visualizar o arquivo PDF"));
     const std::pair<QLabel *, const char *> captions[] = {
         {form->lblID, "Código"},           {form->lblDescricao, "Descrição"}, {form->lblNumero, "Número"},
         {form->lblTipo, "Tipo"},           {form->lblSubTipo, "SubTipo"},     {form->lblDataValidade, "Data Validade"},
@@ -216,7 +220,7 @@ TEST_F(DocumentForm, ControlsTextsAndTabOrder)
     const QStringList order{QStringLiteral("edtDescricao"), QStringLiteral("edtNumero"),
                             QStringLiteral("cmbTipo"),      QStringLiteral("cmbSubTipo"),
                             QStringLiteral("edtDataValidade"), QStringLiteral("edtArquivo"),
-                            QStringLiteral("btnArquivo")};
+                            QStringLiteral("btnArquivo"), QStringLiteral("btnVisualizarArquivo")};
     QWidget *w = form->edtDescricao;
     for (qsizetype i = 1; i < order.size(); ++i) {
         w = w->nextInFocusChain();
@@ -225,7 +229,7 @@ TEST_F(DocumentForm, ControlsTextsAndTabOrder)
         EXPECT_EQ(w->objectName(), order.at(i));
     }
     for (const char *name : {"txtID", "edtDescricao", "edtNumero", "cmbTipo", "cmbSubTipo", "edtDataValidade",
-                             "edtArquivo", "btnArquivo"})
+                             "edtArquivo", "btnArquivo", "btnVisualizarArquivo"})
         EXPECT_TRUE(form->pnlComponentes->findChild<QWidget *>(QString::fromLatin1(name))) << name;
 }
 
@@ -300,8 +304,19 @@ TEST_F(DocumentForm, ADocumentTheMonitoringServiceKnowsOpensReadOnly)
         addDocument("3", "4", 0, c.idIntegracao);
         openDocuments();
         whileModal(form.get(), [&] { form->AlteraRegistro(*documents); }, [&] {
-            for (ui::DBEdit *edit : {form->edtDescricao, form->edtNumero, form->edtArquivo})
+            // A field that cannot be typed in shows the window's ground, not an edit's white.
+            const auto pareceSoLeitura = [](const QWidget *w) {
+                return w->palette().color(QPalette::Base) == w->palette().color(QPalette::Window);
+            };
+            for (ui::DBEdit *edit : {form->edtDescricao, form->edtNumero}) {
                 EXPECT_EQ(edit->isReadOnly(), !c.editable) << edit->objectName().toStdString();
+                EXPECT_EQ(pareceSoLeitura(edit), !c.editable) << edit->objectName().toStdString();
+            }
+            // The file's name changes only with the file.
+            EXPECT_TRUE(form->edtArquivo->isReadOnly());
+            EXPECT_TRUE(pareceSoLeitura(form->edtArquivo));
+            // Looking at the stored file is always possible.
+            EXPECT_TRUE(form->btnVisualizarArquivo->isEnabled());
             EXPECT_EQ(form->edtDataValidade->isEnabled(), c.editable);
             EXPECT_EQ(form->cmbTipo->isEnabled(), c.editable);
             EXPECT_EQ(form->cmbSubTipo->isEnabled(), c.editable);
@@ -313,6 +328,8 @@ TEST_F(DocumentForm, ADocumentTheMonitoringServiceKnowsOpensReadOnly)
     // A new document after a read-only one is editable again.
     whileModal(form.get(), [&] { form->NovoRegistro(*documents); }, [&] {
         EXPECT_FALSE(form->edtDescricao->isReadOnly());
+        EXPECT_NE(form->edtDescricao->palette().color(QPalette::Base),
+                  form->edtDescricao->palette().color(QPalette::Window));
         EXPECT_TRUE(form->btnArquivo->isEnabled());
         EXPECT_TRUE(form->cmbTipo->isEnabled());
         leaveUnsaved();
@@ -434,6 +451,85 @@ TEST_F(DocumentForm, AFileThatIsNoStorablePdfIsRefusedBeforeAnythingIsWritten)
         EXPECT_EQ(scalar("SELECT count(*) FROM vorna_pec.propriedade_rural_documentos WHERE id_propriedade_rural = "
                          + propertyKey()),
                   "0");
+    }
+}
+
+// The stored file opens in the workstation's viewer: a whole copy in a folder of the session
+// only this user reads, under the stored name; what cannot be opened is told.
+TEST_F(DocumentForm, TheStoredPdfOpensInTheWorkstationsViewer)
+{
+    const QByteArray pdf = pdfOf(200 * 1024);
+    enum class Fim { Abre, Informa, Recusa };
+    struct Case {
+        const char *name;
+        const char *arquivo;  // SQL of the stored content (:pdf the PDF above)
+        const char *nome;     // SQL of the stored name
+        bool visualizador;    // a program of the workstation opens it
+        Fim fim;
+        const char *texto;    // the copy's name, the information, or part of the error
+    };
+    const Case cases[] = {
+        {"a stored PDF", ":pdf", "'laudo técnico.pdf'", true, Fim::Abre, "laudo técnico.pdf"},
+        {"a name with folders", ":pdf", "'../../etc/laudo'", true, Fim::Abre, "laudo.pdf"},
+        {"no file", "NULL", "NULL", true, Fim::Informa, "Este documento não tem arquivo guardado."},
+        {"not a PDF", "convert_to('#!/bin/sh', 'UTF8')", "'x.pdf'", true, Fim::Recusa, "não é um PDF"},
+        {"no viewer", ":pdf", "'laudo.pdf'", false, Fim::Recusa, "Nenhum programa desta estação abriu"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        const std::string id = addDocument("1", "1");
+        db::Query grava;
+        grava.setSql(QStringLiteral("UPDATE vorna_pec.propriedade_rural_documentos SET arquivo = %1, nome_arquivo = %2 "
+                                    "WHERE id_propriedade_rural_doctos = %3")
+                         .arg(QString::fromUtf8(c.arquivo), QString::fromUtf8(c.nome), QString::fromStdString(id)));
+        if (QString::fromUtf8(c.arquivo) == QLatin1String(":pdf"))
+            grava.paramByName(QStringLiteral("pdf")).setAsBlob(pdf);
+        grava.execSql();
+        openDocuments();
+        ASSERT_TRUE(documents->locate(QStringLiteral("ID_PROPRIEDADE_RURAL_DOCTOS"), std::stod(id)));
+
+        QStringList abertos;
+        QByteArray copiado;
+        const report::FileOpener antes = report::setFileOpener([&](const QString &path) {
+            abertos << path;
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                copiado = file.readAll();
+            return c.visualizador;
+        });
+        if (c.fim == Fim::Informa)
+            dialogs.answerMessage(ui::MsgButton::OK, QString::fromUtf8(c.texto));
+        whileModal(form.get(), [&] { form->AlteraRegistro(*documents); }, [&] {
+            form->btnVisualizarArquivo->click();
+            form->B_Sair->click();
+        });
+        report::setFileOpener(antes);
+
+        switch (c.fim) {
+        case Fim::Abre: {
+            EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+            ASSERT_EQ(abertos.size(), 1);
+            const QFileInfo copia(abertos.at(0));
+            EXPECT_EQ(copia.fileName(), QString::fromUtf8(c.texto));
+            EXPECT_TRUE(copiado == pdf) << "the copy differs from the stored file";
+            // Under the session's folder, which this user alone reads.
+            QDir sessao = copia.dir();
+            sessao.cdUp();
+            EXPECT_TRUE(sessao.dirName().startsWith(QLatin1String("vorna-documentos-"))) << sessao.path().toStdString();
+            EXPECT_EQ(QFileInfo(sessao.path()).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+            break;
+        }
+        case Fim::Informa:
+            EXPECT_TRUE(abertos.isEmpty());
+            EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+            break;
+        case Fim::Recusa:
+            EXPECT_EQ(abertos.size(), c.visualizador ? 0 : 1);
+            ASSERT_EQ(errors.size(), 1);
+            EXPECT_TRUE(errors.at(0).contains(QString::fromUtf8(c.texto))) << errors.at(0).toStdString();
+            break;
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include "errors/TF_Erro.h"
 #include "property/TF_PropriedadeRuralDetalhe.h"
 #include "property/TF_RPropriedadeRural.h"
+#include "ui/data/DBText.h"
 
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -62,6 +63,12 @@ TEST_F(RecordActionsTest, NewOpensTheRecordOnANewRowWithItsDefaults)
                              EXPECT_EQ(row.fieldByName(QString::fromLatin1(flag))->asFloat(), 0) << flag;
                          }
                          EXPECT_TRUE(row.fieldByName(QStringLiteral("Nome"))->isNull());
+                         // The rancher the property is for is named on the record, as on a saved one.
+                         const QString pecuarista = QString::fromStdString(
+                             scalar("SELECT nome FROM vorna_ven.entidade WHERE codigo_entidade = 25"));
+                         ASSERT_FALSE(pecuarista.isEmpty());
+                         EXPECT_EQ(row.fieldByName(QStringLiteral("PECUARISTA"))->asString(), pecuarista);
+                         EXPECT_EQ(form->F_PropriedadeRuralDetalhe->DBText1->text(), pecuarista);
                      });
     // Closed without saving: the new row is gone.
     EXPECT_EQ(form->MainTable->state(), db::DataSetState::Browse);

@@ -5,12 +5,17 @@
 
 #include "property/TF_RPropriedadeRural.h"
 #include "report/Report.h"
+#include "report/TF_RelatorioExportar.h"
 #include "search/SearchDialogs.h"
+#include "ui/LanguageDispatcher.h"
 #include "ui/NumEdit.h"
 #include "ui/ToolBarStyle.h"
 #include "ui/data/DBRadioGroup.h"
 
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -215,6 +220,95 @@ TEST_F(ReportFormTest, VisualizaPreviewsAndImprimePrintsTheChosenReport)
                                                 QStringLiteral("ESTÂNCIA TRÊS IRMÃOS")}),
               QString());
     EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// The letters that Alt takes to the visible controls of a window: "E&xportar" gives 'X'.
+QStringList mnemonics(QWidget &window)
+{
+    QStringList letters;
+    for (QWidget *w : window.findChildren<QWidget *>()) {
+        if (!w->isVisibleTo(&window))
+            continue;
+        QString text;
+        if (auto *button = qobject_cast<QAbstractButton *>(w))
+            text = button->text();
+        else if (auto *label = qobject_cast<QLabel *>(w); label && label->buddy())
+            text = label->text();
+        else if (auto *box = qobject_cast<QGroupBox *>(w))
+            text = box->title();
+        const QString mnemonic = QKeySequence::mnemonic(text).toString();
+        if (!mnemonic.isEmpty())
+            letters << mnemonic;
+    }
+    return letters;
+}
+
+TEST_F(ReportFormTest, ExportarOpensTheExportDialogOverTheChosenReportByItsOwnAltKey)
+{
+    ui::LanguageDispatcher dispatcher;
+    form->edtPecuaristaInicial->setValue(9001);
+    form->edtPecuaristaFinal->setValue(9003);
+    form->rgImprimir->setItemIndex(2);
+    form->show();
+
+    const QString xlsx = outputFile(QStringLiteral("propriedades.xlsx"));
+    const QString pdf = outputFile(QStringLiteral("propriedades"));
+    bool handedOver = false;
+    bool exported = false;
+    spy.reactions[QStringLiteral("F_RelatorioExportar")] = [&](QDialog &d) {
+        auto &dialog = static_cast<TF_RelatorioExportar &>(d);
+        handedOver = dialog.Q_Registro == form->q_PropriedadeRural && dialog.ppRelatorio == form->ppReport3.get();
+        if (std::exchange(exported, true))
+            return;
+        // Both formats, from one showing of the dialog.
+        dialog.caminho->setText(xlsx);
+        m_dialogs.answerMessage(ui::MsgButton::No, QStringLiteral("Exportação concluída! \nDeseja visualizar a planilha?"));
+        dialog.B_Localiza->click();
+        dialog.cxComboFormaExportar->setCurrentIndex(1);
+        dialog.caminho->setText(pdf);
+        m_dialogs.answerMessage(ui::MsgButton::OK, QStringLiteral("Relatório exportado com sucesso"));
+        dialog.B_Localiza->click();
+    };
+
+    struct Language {
+        int language;
+        const char *caption;
+        Qt::Key key;
+    };
+    for (const Language &l : {Language{ui::LanguageDispatcher::Portuguese, "E&xportar", Qt::Key_X},
+                              Language{ui::LanguageDispatcher::Spanish, "E&xportar", Qt::Key_X},
+                              Language{ui::LanguageDispatcher::English, "Exp&ort", Qt::Key_O}}) {
+        SCOPED_TRACE(l.language);
+        dispatcher.setActiveLanguage(l.language);
+        EXPECT_EQ(form->B_Exportar->text(), QString::fromUtf8(l.caption));
+        EXPECT_TRUE(form->B_Exportar->isVisible());
+        const QStringList letters = mnemonics(*form);
+        EXPECT_EQ(letters.count(QKeySequence(Qt::ALT | l.key).toString()), 1) << letters.join(u' ').toStdString();
+        spy.shown.clear();
+        handedOver = false;
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        QTest::keyClick(form.get(), l.key, Qt::AltModifier);
+        // The button shows itself pressed for a moment before the click.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !spy.shown.isEmpty(); }));
+        EXPECT_EQ(spy.shown, QStringList{QStringLiteral("F_RelatorioExportar")});
+        EXPECT_TRUE(handedOver) << "the rows of the report's query and the report chosen";
+    }
+    dispatcher.setActiveLanguage(ui::LanguageDispatcher::Portuguese);
+    EXPECT_EQ(m_dialogs.pending(), 0u);
+    EXPECT_TRUE(m_errors.isEmpty()) << m_errors.join(QLatin1Char('\n')).toStdString();
+
+    // The spreadsheet holds the properties of the range; the PDF is the report chosen.
+    const QString sheet = QString::fromUtf8(
+        reporttest::runTool(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, QStringLiteral("xl/worksheets/sheet1.xml")}));
+    for (const char *nome : {"FAZENDA SANTA LUZIA", "FAZENDA BOA VISTA", "SÍTIO RECANTO", "ESTÂNCIA TRÊS IRMÃOS"})
+        EXPECT_TRUE(sheet.contains(QString::fromUtf8(nome))) << nome;
+    EXPECT_FALSE(sheet.contains(QStringLiteral("FAZENDA ESQUECIDA")));
+    const QString text = reporttest::pdfText(pdf + QStringLiteral(".pdf"));
+    EXPECT_EQ(reporttest::missingInOrder(text, {QStringLiteral("Propriedades Rurais - Todas as Informações"),
+                                                QStringLiteral("FAZENDA BOA VISTA"), QStringLiteral("Curral de Apartação:")}),
+              QString());
+    form->hide();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "property/TF_RPropriedadeRural.h"
 #include "report/Report.h"
+#include "report/ReportPage.h"
 #include "ui/NumEdit.h"
 #include "ui/data/DBRadioGroup.h"
 
@@ -89,7 +90,7 @@ TEST_F(ReportPdfTest, EachReportPrintsTitleRangeGroupsAndValuesInOrder)
           QStringLiteral("Área: 1.534,750 Tipo Estabelecimento: Confinamento"),
           QStringLiteral("Latitude: -20.4697 Longitude: -54.6201"), QStringLiteral("Município Próximo: JARAGUARI"),
           QStringLiteral("Acesso a Propriedade: Estrada de terra após o posto"),
-          QStringLiteral("Classificação Produtor: Proprietário Cad Ambiental Rural: MS-5002704-CAR1"),
+          QStringLiteral("Classificação Produtor: Proprietário"), QStringLiteral("Cad Ambiental Rural: MS-5002704-CAR1"),
           QStringLiteral("N. Título Propriedade: TIT-778"), kGrupo2, QStringLiteral("Nome: SÍTIO RECANTO"), kGrupo3,
           QStringLiteral("Nome: ESTÂNCIA TRÊS IRMÃOS")}},
         {2,
@@ -177,6 +178,56 @@ TEST_F(ReportPdfTest, LongRoutePushesTheRestOfItsBlockDown)
             if (w.page == fim.page && w.yMin >= rotulo->yMin) {
                 EXPECT_LT(w.yMax, observacao->yMin + 0.5);
             }
+        }
+    }
+}
+
+TEST_F(ReportPdfTest, NoValueIsCut)
+{
+    // A CAR number as the register issues them (state, municipality, 32 hexadecimal digits),
+    // and a property whose every text holds as many wide letters as its column takes, of a
+    // rancher whose name does too.
+    const QString car = QStringLiteral("MS-5008305-3C7E1A9B5D2F4E6A8C0B1D3F5A7E9C2B");
+    m_testDb->exec("UPDATE vorna_pec.propriedade_rural SET numero_car = '" + car.toStdString()
+                   + "' WHERE id_propriedade_rural = 990104");
+    m_testDb->exec(R"SQL(
+UPDATE vorna_ven.entidade SET nome = repeat('W', 100) WHERE id_entidade = 990003;
+INSERT INTO vorna_pec.propriedade_rural (id_propriedade_rural, id_entidade, aliquota_funrural, habilitado_ue,
+  tipo_estabelecimento, criacao_alimentacao, tipos_rocada, destino_animal_morto, area_propriedade,
+  inscricao_produtor, descricao, cep, endereco, numero, bairro, telefone, nirf, incra, latitude, longitude,
+  municipio_proximo, acesso_propriedade, classificacao_produtor, pastagem, tipos_aguada, destino_morto_outros,
+  numero_car, numero_titulo)
+SELECT 990106, 990003, 999.99, 1, 'O', 'S', 'H', 'O', 999999999.999,
+  repeat('W', 30), repeat('W', 100), '79600-000', repeat('W', 60), repeat('W', 10), repeat('W', 60),
+  repeat('W', 20), repeat('W', 20), repeat('W', 20), repeat('W', 30), repeat('W', 30), repeat('W', 60),
+  repeat('W', 250), repeat('W', 30), repeat('W', 1024), repeat('W', 1024), repeat('W', 500), repeat('W', 100),
+  repeat('W', 30);
+INSERT INTO vorna_pec.propriedade_rural_distancia (id_propriedade_rural_distancia, id_propriedade_rural,
+  codigo_empresa, distancia_asfalto, distancia_terra) VALUES (990204, 990106, 1, 9999999.99, 9999999.99);
+)SQL");
+
+    for (int nivel : {0, 1, 2}) {
+        SCOPED_TRACE(testing::Message() << "relatório " << nivel);
+        form->edtPecuaristaInicial->setValue(9003);
+        form->edtPecuaristaFinal->setValue(9003);
+        form->rgImprimir->setItemIndex(nivel);
+        // Preview, printer and PDF draw the same laid-out pages: no text of them is cut.
+        std::vector<report::Page> pages;
+        ASSERT_TRUE(ui::guarded([&] { pages = form->PreparaRelatorio().layoutAll(); }))
+            << m_errors.join(QLatin1Char('\n')).toStdString();
+        for (const report::Page &page : pages) {
+            for (const report::PageItem &item : page.items) {
+                if (item.kind == report::ItemKind::Text) {
+                    EXPECT_FALSE(item.clipped) << "page " << page.number << ", " << item.name.toStdString() << ": "
+                                               << item.text.toStdString();
+                }
+            }
+        }
+        // The CAR number reads whole, on its line, in the PDF.
+        if (nivel > 0) {
+            const QString text = reporttest::pdfText(printToPdf(nivel, 9003, 9003));
+            EXPECT_TRUE(reporttest::simplified(text).contains(QStringLiteral("Cad Ambiental Rural: ") + car))
+                << text.toStdString();
         }
     }
 }

@@ -290,3 +290,29 @@ TEST(PreviewWindowTest, PlainPreviewOpensMaximisedAtWholePage)
     w.actionFirst->trigger();
     EXPECT_EQ(w.viewer()->currentPage(), 1);
 }
+
+// The listing's preview lays out its pages while it waits, so the total shows from the first
+// page on; Home and End go to the first and the last page.
+TEST(PreviewWindowTest, ThePageTotalShowsBeforeTheLastPageAndHomeAndEndGoToTheEnds)
+{
+    Listing l(260);
+    report::PreviewWindow w(l.r);
+    w.setWindowState(Qt::WindowNoState);
+    w.show();
+    const auto *label = w.findChild<QLabel *>(QStringLiteral("PageLabel"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.document()->isComplete(); }, 10000));
+    const int total = w.document()->availablePages();
+    ASSERT_GT(total, 2);
+    EXPECT_EQ(w.viewer()->currentPage(), 1);
+    EXPECT_EQ(label->text(), QStringLiteral("Página 1 de %1").arg(total));
+
+    w.viewer()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(w.viewer(), Qt::Key_End);
+    EXPECT_EQ(w.viewer()->currentPage(), total);
+    EXPECT_EQ(label->text(), QStringLiteral("Página %1 de %1").arg(total));
+    QTest::keyClick(w.viewer(), Qt::Key_Home);
+    EXPECT_EQ(w.viewer()->currentPage(), 1);
+    QTest::keyClick(w.viewer(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(w.viewer()->currentPage(), total);
+}

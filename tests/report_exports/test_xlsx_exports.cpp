@@ -138,7 +138,7 @@ TEST_F(XlsxExport, EveryFailureEndsInOneMessage)
 {
     db::Query &q = query(QStringLiteral("SELECT 1 AS um"));
     ScriptedDialogs dialogs;
-    dialogs.answerMessage(ui::MsgButton::OK, kErroGerar);
+    dialogs.answerMessage(ui::MsgButton::OK, kErroGerar + QStringLiteral("\nMotivo: a pasta não existe"));
     TF_Print_Form5 form;
     form.exportar_excel2(q, file(QStringLiteral("pasta-que-nao-existe/planilha.xlsx")));
 

@@ -9,14 +9,21 @@
 #include "report/PreviewWindow.h"
 #include "report/TF_Listagem.h"
 #include "report/TF_Listagem5.h"
+#include "report/TF_RelatorioExportar.h"
+#include "ui/ToolBarStyle.h"
 #include "ui/data/DBGrid.h"
 #include "ui/data/GridColumn.h"
+#include "ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -365,6 +372,66 @@ TEST_F(Listagem, PrintButtonOfTheListFormPreviewsItsGrid)
     EXPECT_TRUE(firstText.contains("Fazenda 4"));
     // the grid's record is where it was
     EXPECT_EQ(form.lista.table.recNo(), 1);
+}
+
+TEST_F(Listagem, ThePreviewOffersTheExportDialogOnAltX)
+{
+    report::InstalaListagens();
+    ListaForm form;
+    QTemporaryDir dir;
+    const QString xlsx = dir.filePath(QStringLiteral("lista.xlsx"));
+    bool shown = false;
+    QString caption;
+    bool handedOver = false;
+    QTimer::singleShot(0, [&] {
+        auto *w = qobject_cast<report::PreviewWindow *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(w);
+        shown = w->actionExportar->isVisible();
+        if (auto *button = qobject_cast<QToolButton *>(w->findChild<QToolBar *>()->widgetForAction(w->actionExportar)))
+            caption = button->text();
+        // The export dialog, over the preview: the listed rows to a spreadsheet.
+        QTimer poll;
+        bool exported = false;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<TF_RelatorioExportar *>(QApplication::activeModalWidget());
+            if (!dialog || std::exchange(exported, true))
+                return;
+            handedOver = dialog->Q_Registro == &form.lista.table && dialog->ppRelatorio
+                && dialog->ppRelatorio->dataSet() == &form.lista.table;
+            dialog->caminho->setText(xlsx);
+            vorna::test::ScriptedDialogs dialogs;
+            dialogs.answerMessage(ui::MsgButton::No, QStringLiteral("Exportação concluída! \nDeseja visualizar a planilha?"));
+            dialog->B_Localiza->click();
+            dialog->reject();
+        });
+        poll.start(10);
+        QApplication::setActiveWindow(w);
+        QTest::keyClick(w, Qt::Key_X, Qt::AltModifier);
+        // The button shows itself pressed for a moment before it acts.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return exported; }));
+        w->reject();
+    });
+    form.B_PrintClick();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(caption, QStringLiteral("E&xportar"));
+    EXPECT_TRUE(handedOver);
+    QFile written(xlsx);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.read(2) == "PK") << "a workbook";
+    EXPECT_EQ(form.lista.table.recNo(), 1) << "the grid's record is where it was";
+
+    // A report with no rows of a list to export previews without the button.
+    report::Report plain;
+    plain.detail()->addLabel({0, 0, 50, 5}, QStringLiteral("sem dados"));
+    bool hidden = false;
+    QTimer::singleShot(0, [&] {
+        auto *w = qobject_cast<report::PreviewWindow *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(w);
+        hidden = !w->actionExportar->isVisible();
+        w->reject();
+    });
+    plain.preview();
+    EXPECT_TRUE(hidden);
 }
 
 TEST_F(Listagem, OlderListingOfAnEmptyListShowsNoPreview)

@@ -359,35 +359,47 @@ TEST_F(SearchTest, WithoutTheSearchPanelF3DoesNothing)
     EXPECT_TRUE(form->Query->sql().lines().size() == 5);
 }
 
-TEST_F(SearchTest, TheValueBoxAndTheCaseButtonsCarryOverToTheNextUse)
+// The case buttons carry over to the next use; the value box starts empty over the whole
+// list, so that what it says and what the list shows agree (a text kept from the last use
+// stood over a list it had not narrowed).
+TEST_F(SearchTest, TheCaseButtonsCarryOverAndTheValueBoxStartsEmptyOverTheWholeList)
 {
     TF_PesquisaGlobal5 *form = F_PesquisaGlobal5;
     bool enabledEmpty = true, enabledTyped = false;
+    std::vector<int> all;
+    std::vector<int> narrowed;
     whenShown(form, [&] {
         form->Word_Search->clear();
+        all = codes(*form->Query);
         enabledEmpty = form->B_Localiza->isEnabled();
         QTest::keyClicks(form->Word_Search, QStringLiteral("silva"));
         enabledTyped = form->B_Localiza->isEnabled();
         form->RadioIdentico->setChecked(true);
+        selectItem(form->ComboBox2, QStringLiteral("Contendo"));
+        form->B_Localiza->click();
+        narrowed = codes(*form->Query);
+        form->B_Cancela->click();
     });
     form->Open(kStatement, 1, 2, 3, pgWordSearch, QString());
     EXPECT_FALSE(enabledEmpty);
     EXPECT_TRUE(enabledTyped);
+    ASSERT_GT(all.size(), narrowed.size());
 
-    QString text, selected;
-    bool identical = false, stillEnabled = false;
+    QString text;
+    bool identical = false, stillEnabled = true;
+    std::vector<int> listed;
     whenShown(form, [&] {
         text = form->Word_Search->text();
-        selected = form->Word_Search->selectedText();
+        listed = codes(*form->Query);
         identical = form->RadioIdentico->isChecked();
         stillEnabled = form->B_Localiza->isEnabled();
         EXPECT_EQ(QApplication::focusWidget(), form->Word_Search);
     });
     form->Open(kStatement, 1, 2, 3, pgWordSearch, QString());
-    EXPECT_EQ(text, QStringLiteral("silva"));
-    EXPECT_EQ(selected, QStringLiteral("silva")) << "the whole text is selected on showing";
+    EXPECT_TRUE(text.isEmpty()) << text.toStdString();
+    EXPECT_EQ(listed, all);
     EXPECT_TRUE(identical);
-    EXPECT_TRUE(stillEnabled);
+    EXPECT_FALSE(stillEnabled);
     form->RadioMaiuscula->setChecked(true);
 }
 

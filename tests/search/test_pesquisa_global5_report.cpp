@@ -124,6 +124,12 @@ TEST_F(ReportSearch, TickedRowsComeBackInTheirOrderAndNothingIsWritten)
         {"all, then none", [&] { form.b_SelecionarTodos->click(); form.b_DesmarcarTodos->click(); }, {}, true},
         {"all, then inverted", [&] { form.b_SelecionarTodos->click(); form.b_InverterSelecao->click(); }, {}, true},
         {"one, then inverted", [&] { tick(0); form.b_InverterSelecao->click(); }, all.mid(1)},
+        {"all, on a query left closed: read again first",
+         [&] {
+             form.Query->close();
+             form.b_SelecionarTodos->click();
+         },
+         all},
     };
     for (const Case &c : cases) {
         form.parametrosPesquisa.Sql = kTicking;

@@ -3,6 +3,7 @@
 // a test on any dialog it was not told about.
 #include "ScriptedDialogs.h"
 #include "ui/Dialogs.h"
+#include "ui/LanguageDispatcher.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -86,6 +87,67 @@ TEST(QtDialogs, MessageBoxesHavePortugueseTitlesAndButtons)
         EXPECT_EQ(title, QString::fromUtf8(c.title));
         EXPECT_EQ(captions, expected);
     }
+}
+
+TEST(QtDialogs, TitlesAndButtonsSpeakTheSessionsLanguage)
+{
+    struct Case {
+        int language;
+        const char *title;
+        QStringList captions;
+        const char *no;
+    };
+    const Case cases[] = {
+        {ui::LanguageDispatcher::Spanish, "Confirmación", {"&No", "&Sí", "Cancelar"}, "&No"},
+        {ui::LanguageDispatcher::English, "Confirmation", {"&No", "&Yes", "Cancel"}, "&No"},
+        {ui::LanguageDispatcher::Portuguese, "Confirmação", {"&Não", "&Sim", "Cancelar"}, "&Não"},
+    };
+    ui::LanguageDispatcher dispatcher;
+    ui::QtDialogs dialogs;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.language);
+        dispatcher.setActiveLanguage(c.language);
+        QString title;
+        QStringList captions;
+        QStringList names;
+        whenBoxOpens([&](QMessageBox *box) {
+            title = box->windowTitle();
+            captions = captionsOf(box);
+            for (QAbstractButton *b : box->buttons())
+                names.append(b->objectName());
+            names.sort();
+            QAbstractButton *no = buttonWithCaption(box, QString::fromUtf8(c.no));
+            ASSERT_NE(no, nullptr);
+            no->click();
+        });
+        // The record form's save question.
+        EXPECT_EQ(dialogs.messageDlg(QStringLiteral("Desea gravar el registro?"), MsgType::Confirmation,
+                                     MsgButton::Yes | MsgButton::No | MsgButton::Cancel),
+                  MsgButton::No);
+        QStringList expected = c.captions;
+        expected.sort();
+        EXPECT_EQ(title, QString::fromUtf8(c.title));
+        EXPECT_EQ(captions, expected);
+        // Found by the same names in every language.
+        EXPECT_EQ(names, (QStringList{"Cancelar", "Não", "Sim"}));
+        EXPECT_EQ(ui::messageTitle(MsgType::Confirmation), title);
+    }
+}
+
+TEST(QtDialogs, ABoxIsWideEnoughForItsWholeTitle)
+{
+    ui::QtDialogs dialogs;
+    const QString title = QStringLiteral(".:: Atualização dos Cadastros de Propriedades Concluída ::.");
+    int width = 0;
+    int titleWidth = 0;
+    whenBoxOpens([&](QMessageBox *box) {
+        width = box->width();
+        titleWidth = box->fontMetrics().horizontalAdvance(title);
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    dialogs.messageBox(title, QStringLiteral("Ok."), MsgType::Information, MsgButton::OK);
+    // Room for the title and the title bar's icon and buttons beside it.
+    EXPECT_GT(width, titleWidth + 100);
 }
 
 TEST(QtDialogs, ATitledBoxShowsItsTitleWithTheIconAndButtonsOfItsType)

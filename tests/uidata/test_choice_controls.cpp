@@ -121,6 +121,42 @@ TEST_F(UiDataChoice, RadioGroupShowsAndStoresLetters)
     EXPECT_EQ(t.field("TIPO_ESTABELECIMENTO")->asString(), QStringLiteral("O"));
 }
 
+// The arrow keys choose, from the chosen item or from one that only has the focus.
+TEST_F(UiDataChoice, ArrowKeysChooseTheNextOrThePreviousItem)
+{
+    auto *group = window.add(new ui::DBRadioGroup(QStringLiteral("Tipos de Roçada"), &window.form));
+    group->setItems({QStringLiteral("Manual"), QStringLiteral("Mecânica"), QStringLiteral("Herbicida")},
+                    {QStringLiteral("M"), QStringLiteral("E"), QStringLiteral("H")});
+    group->setColumns(3);
+    group->setDataSource(&t.source);
+    group->setDataField(QStringLiteral("CLASSIFICACAO"));
+    window.show();
+    EXPECT_EQ(group->itemIndex(), -1);
+
+    struct Step {
+        int focused;  // the item the key is pressed on
+        Qt::Key key;
+        const char *stored;
+    };
+    const Step steps[] = {
+        {0, Qt::Key_Right, "E"},  // from an item that is not chosen
+        {1, Qt::Key_Down, "H"},
+        {2, Qt::Key_Down, "H"},   // the last item stays
+        {2, Qt::Key_Left, "E"},
+        {1, Qt::Key_Up, "M"},
+        {0, Qt::Key_Up, "M"},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.stored);
+        group->button(s.focused)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(group->button(s.focused), s.key);
+        EXPECT_EQ(t.field("CLASSIFICACAO")->asString(), QString::fromLatin1(s.stored));
+        EXPECT_EQ(group->value(), QString::fromLatin1(s.stored));
+        EXPECT_TRUE(group->button(group->itemIndex())->hasFocus());
+    }
+    EXPECT_EQ(t.table.state(), DataSetState::Edit);
+}
+
 TEST_F(UiDataChoice, UnboundRadioGroupGivesTheChosenValue)
 {
     ui::DBRadioGroup group(QStringLiteral("Prioridade da Consulta"));

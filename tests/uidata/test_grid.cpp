@@ -9,9 +9,11 @@
 #include "ui/data/GridParts.h"
 
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 
 using db::DataSetState;
 using db::FieldType;
@@ -154,6 +156,26 @@ TEST_F(UiDataGrid, CellsShowDisplayFormatsAndAlignment)
     grid->column(1).alignment = Qt::AlignCenter;
     grid->columnChanged(1);
     EXPECT_EQ(alignmentOf(1), Qt::AlignHCenter);
+}
+
+// A cell that cuts its text shows it whole under the mouse; one that shows it all, nothing.
+TEST_F(UiDataGrid, ACellThatCutsItsTextShowsItWholeInATooltip)
+{
+    t.table.first();
+    t.table.edit();
+    t.field("NOME")->setAsString(QStringLiteral("Dados Insuficientes - Alerta"));
+    t.table.post();
+    const auto tooltipAt = [&](int row, int column) {
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000));
+        QHelpEvent help(QEvent::ToolTip, cellCenter(row, column), grid->viewport()->mapToGlobal(cellCenter(row, column)));
+        QCoreApplication::sendEvent(grid->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(tooltipAt(0, 1), QStringLiteral("Dados Insuficientes - Alerta"));
+    EXPECT_EQ(tooltipAt(1, 1), QString()) << "BRUNO fits";
+    EXPECT_EQ(tooltipAt(1, 0), QString());
+    QToolTip::hideText();
 }
 
 TEST_F(UiDataGrid, TypingInACellEditsTheRowAndLeavingTheRowPostsIt)

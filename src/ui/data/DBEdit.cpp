@@ -1,8 +1,10 @@
 #include "ui/data/DBEdit.h"
 
 #include "db/DataSet.h"
+#include "db/Errors.h"
 #include "db/Field.h"
 #include "ui/ActionGuard.h"
+#include "ui/data/ReadOnlyLook.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -135,6 +137,10 @@ QString DBEdit::textOfField(const db::Field &field, bool forEditing) const
 
 void DBEdit::storeInField(db::Field &field)
 {
+    // A value that leaves required positions of its mask blank is refused, on leaving the
+    // edit and on saving alike; the edit keeps what was typed.
+    if (!m_mask.isEmpty() && !m_mask.isComplete(displayText()))
+        throw db::DatabaseError(QStringLiteral("%1 incompleto").arg(m_link->caption()));
     field.setTypedValue(valueText(), m_link->caption());
 }
 
@@ -217,6 +223,13 @@ void DBEdit::focusOutEvent(QFocusEvent *event)
     if (!m_link->modified())
         dataChange();
     fireEvent(onExit, this);
+}
+
+void DBEdit::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ReadOnlyChange)
+        showReadOnly(this, isReadOnly());
+    QLineEdit::changeEvent(event);
 }
 
 } // namespace ui

@@ -17,8 +17,9 @@
 // Typing puts the dataset into edit (the source's autoEdit); a key that cannot change the
 // field (read-only field, closed or read-only dataset) is refused with a beep. The text
 // goes into the field when the edit loses the focus and when the dataset posts or moves;
-// a refused value (the field's onValidate throws) is reported and the edit keeps the
-// focus and the text. Esc brings the field's value back while the text is changed.
+// a refused value (the field's onValidate throws, or a mask's required positions are not
+// all typed: "Cep incompleto", naming the field by its label) is reported and the edit
+// keeps the focus and the text. Esc brings the field's value back while the text is changed.
 //
 // onEnter and onExit are the control's OnEnter / OnExit: run when the focus comes in and
 // when it leaves for another control of the form, after the text was written. The record
@@ -90,6 +91,8 @@ protected:
     // typing replaces it.
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    // A read-only control shows the window's ground.
+    void changeEvent(QEvent *event) override;
 
 private:
     bool hasMaskedText() const { return !inputMask().isEmpty(); }

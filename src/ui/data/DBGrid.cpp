@@ -10,11 +10,14 @@
 #include "ui/data/GridParts.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTimer>
+#include <QToolTip>
 
 #include <limits>
 
@@ -144,6 +147,25 @@ void DBGrid::applyColumns()
     applySortIndicator();
     invalidateFooter();
     updateGeometries();
+}
+
+bool DBGrid::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTableView::viewportEvent(event);
+    const auto *help = static_cast<QHelpEvent *>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString text = index.isValid() ? index.data(Qt::DisplayRole).toString() : QString();
+    const QRect cell = index.isValid() ? visualRect(index) : QRect();
+    // The cell's own margins, as the style draws its text inside them.
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    const bool cut = !text.isEmpty()
+        && (text.contains(QLatin1Char('\n')) || fontMetrics().horizontalAdvance(text) > cell.width() - margins);
+    if (cut)
+        QToolTip::showText(help->globalPos(), text, viewport(), cell);
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 bool DBGrid::eventFilter(QObject *watched, QEvent *event)
@@ -377,6 +399,9 @@ QModelIndex DBGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers 
                 if (m_model->rowCount() == before)
                     break;
             }
+            // Past the rows held of a list whose read failed: the failure is said again.
+            if (wanted >= m_model->rowCount() && ds->readFailed())
+                guarded([&] { ds->fetchMore(1); });
         }
     }
     return QTableView::moveCursor(cursorAction, modifiers);

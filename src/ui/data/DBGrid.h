@@ -39,6 +39,9 @@
 // column widens to the grid's right edge, so that the grid follows its window. A column the
 // user resizes keeps that width (GridColumn::width).
 //
+// A cell whose text does not fit (or runs over more than one line) shows the whole text in a
+// tooltip under the mouse; the cells that fit show none.
+//
 // Headers: a title click emits titleClicked() with the column (the grid never sorts by
 // itself; the form re-orders the query and may show the order with setColumnSort()).
 // With bands, the header has two rows: each band's caption over its columns.
@@ -137,6 +140,8 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // A cell too narrow for its text shows the whole text as a tooltip.
+    bool viewportEvent(QEvent *event) override;
 
 public:
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;

@@ -3,6 +3,7 @@
 #include "db/DataSet.h"
 #include "db/Field.h"
 #include "ui/ActionGuard.h"
+#include "ui/data/ReadOnlyLook.h"
 #include "ui/data/DBEdit.h"
 
 #include <QApplication>
@@ -126,6 +127,13 @@ void DBMemo::focusOutEvent(QFocusEvent *event)
     m_regainingFocus = false;
     if (written)
         fireEvent(onExit, this);
+}
+
+void DBMemo::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ReadOnlyChange)
+        showReadOnly(this, isReadOnly());
+    QPlainTextEdit::changeEvent(event);
 }
 
 } // namespace ui

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QRadioButton>
 
 namespace ui {
@@ -34,6 +35,7 @@ void DBRadioGroup::setItems(const QStringList &captions, const QStringList &valu
     for (int i = 0; i < count(); ++i) {
         auto *button = new QRadioButton(m_items[i], this);
         m_group->addButton(button, i);
+        button->installEventFilter(this);
     }
     m_shownIndex = -1;
     layoutButtons();
@@ -119,6 +121,40 @@ void DBRadioGroup::dataChange()
         showIndex(-1);
     else
         setValue(f->asString());
+}
+
+bool DBRadioGroup::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QGroupBox::eventFilter(watched, event);
+    auto *button = qobject_cast<QAbstractButton *>(watched);
+    const int from = button ? m_group->id(button) : -1;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (from < 0 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return QGroupBox::eventFilter(watched, event);
+    int step = 0;
+    switch (key->key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        step = 1;
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        step = -1;
+        break;
+    default:
+        return QGroupBox::eventFilter(watched, event);
+    }
+    // Qt's own handling only moves the focus when the focused item is not the chosen one.
+    int to = from + step;
+    while (to >= 0 && to < count() && !(m_group->button(to)->isEnabled() && m_group->button(to)->isVisibleTo(this)))
+        to += step;
+    if (to >= 0 && to < count()) {
+        QAbstractButton *next = m_group->button(to);
+        next->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        next->click();
+    }
+    return true;
 }
 
 void DBRadioGroup::buttonClicked(int index)

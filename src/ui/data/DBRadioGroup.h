@@ -7,6 +7,10 @@
 // once; when the field cannot change, the choice is undone. Without a data source the
 // group is a plain radio group whose value() the form reads.
 //
+// The arrow keys choose, as in the system's radio groups: Down and Right the next item,
+// Up and Left the previous one (in item order, stopping at the ends), also from an item
+// that is not chosen; the focus goes with the choice.
+//
 //     DBRadioGroup1->setTitle("Tipo Estabelecimento");
 //     DBRadioGroup1->setItems({"Criação", "Confinamento"}, {"C", "O"});
 //     DBRadioGroup1->setColumns(2);
@@ -74,6 +78,7 @@ private:
     void buttonClicked(int index);
     void layoutButtons();
     void showIndex(int index);
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     FieldLink *m_link;
     QButtonGroup *m_group;

@@ -11,6 +11,7 @@
 #include "ui/data/FieldLink.h"
 
 #include <QBrush>
+#include <QHash>
 
 namespace ui {
 
@@ -183,6 +184,12 @@ db::Field *DataSetModel::fieldOf(int column) const
 
 void DataSetModel::rebuildDefaultColumns()
 {
+    // The order a title shows stays while its column does (a list read again in that order).
+    QHash<QString, ColumnSort> sorts;
+    for (const GridColumn &column : std::as_const(m_columns)) {
+        if (column.sort != ColumnSort::None)
+            sorts.insert(column.fieldName.toLower(), column.sort);
+    }
     m_columns.clear();
     const db::DataSet *ds = m_dataSet.data();
     if (!ds)
@@ -192,6 +199,7 @@ void DataSetModel::rebuildDefaultColumns()
         if (f->visible()) {
             GridColumn column;
             column.fieldName = f->fieldName();
+            column.sort = sorts.value(column.fieldName.toLower(), ColumnSort::None);
             m_columns << column;
         }
     }

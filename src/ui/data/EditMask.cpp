@@ -138,6 +138,19 @@ QString EditMask::valueFromDisplay(const QString &display) const
     return value;
 }
 
+bool EditMask::isComplete(const QString &display) const
+{
+    if (valueFromDisplay(display).isEmpty())
+        return true;
+    static const QString required = QStringLiteral("9ANX");
+    for (int i = 0; i < length(); ++i) {
+        const Position &p = m_positions[std::size_t(i)];
+        if (!p.literal && required.contains(p.ch) && (i >= display.size() || display[i] == m_blank))
+            return false;
+    }
+    return true;
+}
+
 QString EditMask::editTextFromDisplay(const QString &display) const
 {
     QString text;

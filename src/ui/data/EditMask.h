@@ -50,8 +50,11 @@ public:
     //    spaces dropped);
     QString valueFromDisplay(const QString &display) const;
     //  - the text as the system's masked edits present it: literals in place and a space
-    //    for each blank position ("     -   " for an empty postal code).
+    //    for each blank position ("     -   " for an empty postal code);
     QString editTextFromDisplay(const QString &display) const;
+    //  - whether the value is whole: nothing typed at all (no value), or every required
+    //    position (0, L, A, C) typed. "79123-45" under "00000\-000" is not.
+    bool isComplete(const QString &display) const;
 
 private:
     struct Position {
